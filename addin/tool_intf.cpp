@@ -1,0 +1,7 @@
+#include "addin/tool_intf.h"
+
+namespace toolintf {
+
+TIToolServices* ToolServices = nullptr;
+
+}  // namespace toolintf

@@ -1,0 +1,68 @@
+// Modal message boxes, as the host platform shows them. The add-in only names the text,
+// caption, icon and buttons; which implementation shows them (standard error for the
+// command line, the terminal for the stand-in host, a recorder for tests, Qt or Win32 later)
+// is chosen by whoever owns the process.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class MessageIcon { None, Warning, Question, Error, Information };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// One way of showing a modal message box and waiting for the answer.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  virtual MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
+                             MessageButtons buttons) = 0;
+};
+
+// The process-wide message boxes; standard error until someone installs others.
+MessageBoxes& CurrentMessageBoxes();
+// Installs `boxes` for the whole process (the caller keeps ownership); nullptr restores the default.
+void SetMessageBoxes(MessageBoxes* boxes);
+
+// Writes "caption: text" to standard error and answers Ok (or No for a question).
+class StderrMessageBoxes : public MessageBoxes {
+ public:
+  MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
+                     MessageButtons buttons) override;
+};
+
+// Keeps every box shown, for tests; answers with `answer` (Ok for an OK-only box).
+class RecordingMessageBoxes : public MessageBoxes {
+ public:
+  struct Shown {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+    MessageButtons buttons;
+  };
+  explicit RecordingMessageBoxes(MessageAnswer answer = MessageAnswer::Ok) : answer_(answer) {}
+  MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
+                     MessageButtons buttons) override;
+  const std::vector<Shown>& shown() const { return shown_; }
+
+ private:
+  MessageAnswer answer_;
+  std::vector<Shown> shown_;
+};
+
+// Installs boxes for the lifetime of the object and restores the previous ones after.
+class ScopedMessageBoxes {
+ public:
+  explicit ScopedMessageBoxes(MessageBoxes& boxes);
+  ~ScopedMessageBoxes();
+  ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
+  ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
+
+ private:
+  MessageBoxes* previous_;
+};
+
+}  // namespace platform
