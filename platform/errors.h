@@ -7,22 +7,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/export.h"
+
 namespace platform {
 
 // Base of every error the system lets propagate to its caller.
-class Error : public std::runtime_error {
+class QH_PLATFORM_API Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A text that should hold a number does not ("Demo.map:12: entry 3: address \"00G1\" is not hexadecimal").
-class ConversionError : public Error {
+class QH_PLATFORM_API ConversionError : public Error {
  public:
   using Error::Error;
 };
 
 // A file could not be opened, or its metadata read. path() names it.
-class FileOpenError : public Error {
+class QH_PLATFORM_API FileOpenError : public Error {
  public:
   FileOpenError(std::string path, const std::string& reason)
       : Error(path + ": " + reason), path_(std::move(path)) {}
@@ -33,7 +35,7 @@ class FileOpenError : public Error {
 };
 
 // Writing to a file failed (short write, full disk, file-size limit, rename failure).
-class WriteError : public Error {
+class QH_PLATFORM_API WriteError : public Error {
  public:
   WriteError(std::string path, const std::string& reason)
       : Error(path + ": " + reason), path_(std::move(path)) {}
@@ -41,6 +43,14 @@ class WriteError : public Error {
 
  private:
   std::string path_;
+};
+
+// A name or value that the file format cannot hold as given (a line break in an INI value, an
+// '=' in a key), refused before anything is written. A WriteError, so callers that handle
+// failed writes handle it too; the file stays as it was.
+class QH_PLATFORM_API UnstorableTextError : public WriteError {
+ public:
+  using WriteError::WriteError;
 };
 
 }  // namespace platform

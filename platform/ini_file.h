@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
-class IniFile {
+class QH_PLATFORM_API IniFile {
  public:
   // Reads the file if it exists; a missing file is an empty one. A file that exists but
   // cannot be read is a FileOpenError.

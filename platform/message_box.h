@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
 enum class MessageIcon { None, Warning, Question, Error, Information };
@@ -15,27 +17,37 @@ enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 // One way of showing a modal message box and waiting for the answer.
-class MessageBoxes {
+class QH_PLATFORM_API MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   virtual MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
                              MessageButtons buttons) = 0;
 };
 
-// The process-wide message boxes; standard error until someone installs others.
-MessageBoxes& CurrentMessageBoxes();
+// The process-wide message boxes; standard error (the system's message box on Windows builds)
+// until someone installs others.
+QH_PLATFORM_API MessageBoxes& CurrentMessageBoxes();
 // Installs `boxes` for the whole process (the caller keeps ownership); nullptr restores the default.
-void SetMessageBoxes(MessageBoxes* boxes);
+QH_PLATFORM_API void SetMessageBoxes(MessageBoxes* boxes);
 
 // Writes "caption: text" to standard error and answers Ok (or No for a question).
-class StderrMessageBoxes : public MessageBoxes {
+class QH_PLATFORM_API StderrMessageBoxes : public MessageBoxes {
  public:
   MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageButtons buttons) override;
 };
 
+#ifdef _WIN32
+// The system's modal message box (MessageBoxA, no owner window); the default on Windows builds.
+class QH_PLATFORM_API Win32MessageBoxes : public MessageBoxes {
+ public:
+  MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
+                     MessageButtons buttons) override;
+};
+#endif
+
 // Keeps every box shown, for tests; answers with `answer` (Ok for an OK-only box).
-class RecordingMessageBoxes : public MessageBoxes {
+class QH_PLATFORM_API RecordingMessageBoxes : public MessageBoxes {
  public:
   struct Shown {
     std::string text;
@@ -54,7 +66,7 @@ class RecordingMessageBoxes : public MessageBoxes {
 };
 
 // Installs boxes for the lifetime of the object and restores the previous ones after.
-class ScopedMessageBoxes {
+class QH_PLATFORM_API ScopedMessageBoxes {
  public:
   explicit ScopedMessageBoxes(MessageBoxes& boxes);
   ~ScopedMessageBoxes();

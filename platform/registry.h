@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace platform {
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
@@ -30,7 +32,7 @@ inline constexpr std::uint32_t kRegDword = 4;
 inline constexpr std::uint32_t kKeyRead = 0x20019;
 inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
 
-class Registry {
+class QH_PLATFORM_API Registry {
  public:
   virtual ~Registry() = default;
   // Opens an existing key (never creates one). Sub-key paths match without regard to case.
@@ -47,11 +49,11 @@ class Registry {
 };
 
 // The registry of this process: Win32 on Windows builds, the shared in-memory store elsewhere.
-Registry& SystemRegistry();
+QH_PLATFORM_API Registry& SystemRegistry();
 
 // Reads a string value of an existing key, without creating anything; nullopt when the key or
 // value is missing or is not a string. Trailing zero bytes of the data are dropped.
-std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot root,
+QH_PLATFORM_API std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot root,
                                               std::string_view subKey, std::string_view name);
 
 }  // namespace platform
