@@ -1,0 +1,63 @@
+// The example's map writer: turns the line information of an ELF program, as binutils'
+// objdump prints it (`objdump --wide -f -h --dwarf=decodedline`), into a detailed map in the
+// host linker's layout, so that the add-in can build its line table from a program compiled
+// by Free Pascal. It is a tool of the bundled example, not part of the add-in.
+//
+// Addresses are written as offsets in one flat segment 0001 that starts at address 0, so a
+// map offset is the program's own run-time address (the address Free Pascal prints for an
+// unhandled exception) and must be below 2^32.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dwarf2map {
+
+// A line or input the map cannot be made from; the message says where and what.
+class MapError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LineRow {
+  std::string file;      // the source file's name as the line table gives it
+  std::uint32_t line = 0;
+  std::uint64_t address = 0;
+};
+
+// What the map is made of: the program's entry point, its code section, and its line rows
+// grouped into sequences (runs of rows that end at an end-of-sequence row).
+struct ProgramLines {
+  std::uint64_t entry = 0;
+  std::uint64_t textStart = 0;
+  std::uint64_t textSize = 0;
+  std::vector<std::vector<LineRow>> sequences;
+};
+
+// Reads objdump's text. MapError (naming the line) for a row it cannot read, or when the
+// entry point, the .text section or every line row is missing.
+ProgramLines ParseObjdump(std::string_view text);
+
+// One "Line numbers for" section of the map: the rows of one source file, sorted by address,
+// one row per address, no two neighbours 64 KiB or more apart (the line table's delta codes
+// step by less than that).
+struct MapSection {
+  std::string file;
+  std::vector<LineRow> rows;
+};
+
+// Groups the rows into sections. Within a sequence, a row followed by one at the same address
+// covers no code and is left out. Sections are ordered by their first address.
+std::vector<MapSection> BuildSections(const ProgramLines& program);
+
+// Which end markers follow the line-number part, in the linker's order.
+enum class EndMarkers { Both, BoundResources, EntryPoint, None };
+
+// The whole map text, CR LF line ends. MapError for an address at or above 2^32.
+std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>& sections,
+                      EndMarkers markers);
+
+}  // namespace dwarf2map

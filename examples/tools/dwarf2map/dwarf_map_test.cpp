@@ -1,0 +1,138 @@
+#include "dwarf_map.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace dwarf2map {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// objdump's text around the rows, as `--wide -f -h --dwarf=decodedline` prints it.
+std::string Objdump(const std::string& rows) {
+  return "start address 0x0000000000401000\n\n"
+         "Idx Name           Size      VMA               LMA               File off  Algn\n"
+         "  1 .text          00000200  0000000000401000  0000000000401000  00001000  2**4\n"
+         "Contents of the .debug_line section:\n\nCU: A.pas:\n"
+         "File name                            Line number    Starting address    View    Stmt\n" +
+         rows;
+}
+
+TEST(ParseObjdumpTest, ReadsTheCompiledExample) {
+  ProgramLines program = ParseObjdump(ReadFile("testdata/objdump_demo.txt"));
+  EXPECT_EQ(program.entry, 0x401000u);
+  EXPECT_EQ(program.textStart, 0x401000u);
+  EXPECT_EQ(program.textSize, 0x588f0u);
+  // Demo.dpr, two sequences of Inventory.pas, Pricing.pas, two of Report.pas; the end rows
+  // of Inventory's and Report's empty sequences start none.
+  ASSERT_EQ(program.sequences.size(), 6u);
+  EXPECT_EQ(program.sequences[0].front().file, "Demo.dpr");
+  EXPECT_EQ(program.sequences[0].front().line, 12u);
+  EXPECT_EQ(program.sequences[0].front().address, 0x401090u);
+  EXPECT_EQ(program.sequences[0].size(), 4u);
+}
+
+TEST(ParseObjdumpTest, FileNamesWithBlanksAndViewColumns) {
+  auto program = ParseObjdump(Objdump("My Unit.pas   7   0x401010   1   x\nMy Unit.pas  -  0x401020\n"));
+  ASSERT_EQ(program.sequences.size(), 1u);
+  EXPECT_EQ(program.sequences[0][0].file, "My Unit.pas");
+  EXPECT_EQ(program.sequences[0][0].line, 7u);
+}
+
+TEST(ParseObjdumpTest, RejectsWhatNoMapCanBeMadeFrom) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no entry point", "Contents of the .debug_line section:\nA.pas 1 0x10 x\n", "start address"},
+      {"no rows", Objdump(""), "no line rows"},
+      {"bad address", Objdump("A.pas 3 0x40G0 x\n"), "line 9: cannot read"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseObjdump(c.text);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const MapError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(BuildSectionsTest, KeepsTheLastRowOfAnAddressAndSortsByAddress) {
+  auto program = ParseObjdump(Objdump(
+      "A.pas 9 0x401050 x\nA.pas 10 0x401058 x\nA.pas -  0x401060\n"
+      "A.pas 3 0x401000 x\nA.pas 4 0x401000 x\nA.pas 5 0x401008 x\nA.pas -  0x401010\n"));
+  auto sections = BuildSections(program);
+  ASSERT_EQ(sections.size(), 1u);
+  const auto& rows = sections[0].rows;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].line, 4u);  // line 3 covers no code
+  EXPECT_EQ(rows[0].address, 0x401000u);
+  EXPECT_EQ(rows[1].line, 5u);
+  EXPECT_EQ(rows[2].line, 9u);
+  EXPECT_EQ(rows[3].line, 10u);
+}
+
+TEST(BuildSectionsTest, SplitsASectionWhereAddressesJump64KiB) {
+  auto program = ParseObjdump(Objdump(
+      "A.pas 1 0x401000 x\nA.pas 2 0x410fff x\nA.pas 3 0x420fff x\nA.pas - 0x421000\n"
+      "B.pas 1 0x400000 x\nB.pas - 0x400010\n"));
+  auto sections = BuildSections(program);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].file, "B.pas");  // ordered by first address
+  EXPECT_EQ(sections[1].rows.size(), 2u);  // 0xFFFF apart stays together
+  EXPECT_EQ(sections[2].rows.size(), 1u);  // 0x10000 apart starts a new section
+  EXPECT_EQ(sections[2].file, "A.pas");
+}
+
+TEST(FormatMapTest, WritesTheLinkersLayout) {
+  auto program = ParseObjdump(Objdump(
+      "dir/A.pas 1 0x401000 x\nA.pas 2 0x401004 x\nA.pas 3 0x401008 x\nA.pas 4 0x40100c x\n"
+      "A.pas 123456 0x401010 x\nA.pas - 0x401020\n"));
+  program.sequences[0][0].file = "A.pas";
+  std::string map = FormatMap(program, BuildSections(program), EndMarkers::Both);
+  EXPECT_EQ(map,
+            "\r\n Start         Length     Name                   Class\r\n"
+            " 0001:00401000 00000200H .text                   CODE\r\n\r\n\r\n"
+            "Line numbers for A(A.pas) segment .text\r\n\r\n"
+            "     1 0001:00401000     2 0001:00401004     3 0001:00401008     4 0001:0040100C\r\n"
+            "123456 0001:00401010\r\n\r\n"
+            "Bound resource files\r\n\r\n\r\n"
+            "Program entry point at 0001:00401000\r\n");
+}
+
+TEST(FormatMapTest, EndMarkersAndTheirOrder) {
+  auto program = ParseObjdump(Objdump("A.pas 1 0x401000 x\nA.pas - 0x401004\n"));
+  auto sections = BuildSections(program);
+  struct Case {
+    EndMarkers markers;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {EndMarkers::Both, "Bound resource files\r\n\r\n\r\nProgram entry point at 0001:00401000\r\n"},
+      {EndMarkers::BoundResources, "Bound resource files\r\n\r\n"},
+      {EndMarkers::EntryPoint, "Program entry point at 0001:00401000\r\n"},
+      {EndMarkers::None, "1 0001:00401000\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string map = FormatMap(program, sections, c.markers);
+    EXPECT_TRUE(map.ends_with(c.tail)) << map;
+  }
+}
+
+TEST(FormatMapTest, RejectsAddressesBeyond32Bits) {
+  auto program = ParseObjdump(Objdump("A.pas 1 0x100000000 x\nA.pas - 0x100000004\n"));
+  EXPECT_THROW(FormatMap(program, BuildSections(program), EndMarkers::Both), MapError);
+}
+
+}  // namespace
+}  // namespace dwarf2map

@@ -1,0 +1,108 @@
+// dwarf2map EXE MAP: writes a detailed map in the host linker's layout from the DWARF line
+// information of the ELF program EXE, read through binutils' objdump.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "dwarf_map.h"
+
+namespace {
+
+// Runs objdump on `exe` without a shell and returns what it printed.
+std::string RunObjdump(const std::string& exe) {
+  int fds[2];
+  if (pipe(fds) != 0) throw dwarf2map::MapError(std::string("cannot create a pipe: ") + std::strerror(errno));
+  pid_t pid = fork();
+  if (pid < 0) throw dwarf2map::MapError(std::string("cannot start objdump: ") + std::strerror(errno));
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    execlp("objdump", "objdump", "--wide", "-f", "-h", "--dwarf=decodedline", "--", exe.c_str(),
+           static_cast<char*>(nullptr));
+    std::fprintf(stderr, "dwarf2map: cannot run objdump: %s\n", std::strerror(errno));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw dwarf2map::MapError("objdump failed on " + exe);
+  return out;
+}
+
+// Writes beside the target and renames, so a failed run never leaves half a map.
+void WriteWhole(const std::string& path, const std::string& text) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(temp);
+      throw dwarf2map::MapError(path + ": cannot write the map");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp);
+    throw dwarf2map::MapError(path + ": cannot write the map: " + ec.message());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Writes a detailed map in the host linker's layout from an ELF program's DWARF line information."};
+  std::string exe, mapPath;
+  dwarf2map::EndMarkers markers = dwarf2map::EndMarkers::Both;
+  const std::map<std::string, dwarf2map::EndMarkers> markerNames{
+      {"both", dwarf2map::EndMarkers::Both},
+      {"resources", dwarf2map::EndMarkers::BoundResources},
+      {"entry", dwarf2map::EndMarkers::EntryPoint},
+      {"none", dwarf2map::EndMarkers::None}};
+  app.add_option("--end", markers, "End markers after the line numbers: both (as the linker writes), resources, entry, none")
+      ->transform(CLI::CheckedTransformer(markerNames, CLI::ignore_case));
+  app.add_option("EXE", exe, "The ELF program, compiled with DWARF line information")->required();
+  app.add_option("MAP", mapPath, "The map file to write")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  try {
+    auto program = dwarf2map::ParseObjdump(RunObjdump(exe));
+    auto sections = dwarf2map::BuildSections(program);
+    WriteWhole(mapPath, dwarf2map::FormatMap(program, sections, markers));
+    std::size_t rows = 0;
+    for (const auto& section : sections) rows += section.rows.size();
+    std::cout << "dwarf2map: wrote " << mapPath << ": " << sections.size() << " sections, " << rows
+              << " line entries\n";
+  } catch (const std::exception& e) {
+    std::cerr << "dwarf2map: " << exe << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
