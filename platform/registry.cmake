@@ -1,0 +1,19 @@
+# The registry layer of qhplatform: the Win32 registry on Windows builds, the in-memory
+# stand-in (with its REGEDIT4 files) everywhere, the shared instance of it elsewhere.
+target_sources(qhplatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memory_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reg_file.cpp
+)
+if(WIN32)
+  target_sources(qhplatform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry_win32.cpp)
+  target_link_libraries(qhplatform PRIVATE advapi32)
+endif()
+
+qh_add_test(registry_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/memory_registry_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/reg_file_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
+  LIBS qhplatform
+)

@@ -1,0 +1,65 @@
+#include "platform/registry.h"
+
+#include <vector>
+
+#if defined(_WIN32)
+#include "platform/registry_win32.h"
+#else
+#include "platform/memory_registry.h"
+#endif
+
+namespace platform {
+namespace {
+
+// Closes the key on every way out.
+class OpenedKey {
+ public:
+  OpenedKey(Registry& registry, RegKey key) : registry_(registry), key_(key) {}
+  ~OpenedKey() { registry_.CloseKey(key_); }
+  OpenedKey(const OpenedKey&) = delete;
+  OpenedKey& operator=(const OpenedKey&) = delete;
+
+ private:
+  Registry& registry_;
+  RegKey key_;
+};
+
+// A value that changes between the size query and the data query is asked for again, a few
+// times, before the read gives up.
+constexpr int kReadAttempts = 4;
+
+}  // namespace
+
+Registry& SystemRegistry() {
+#if defined(_WIN32)
+  static Win32Registry registry;
+  return registry;
+#else
+  return SharedMemoryRegistry();
+#endif
+}
+
+std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot root,
+                                              std::string_view subKey, std::string_view name) {
+  // A leading backslash names the path from the root, as the host's registry class takes it.
+  if (!subKey.empty() && subKey.front() == '\\') subKey.remove_prefix(1);
+  RegKey key = 0;
+  if (registry.OpenKey(root, subKey, kKeyRead, &key) != kRegSuccess) return std::nullopt;
+  OpenedKey closer(registry, key);
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    if (registry.QueryValue(key, name, &type, nullptr, &size) != kRegSuccess) return std::nullopt;
+    if (type != kRegSz && type != kRegExpandSz) return std::nullopt;
+    std::vector<unsigned char> data(size);
+    const long result = registry.QueryValue(key, name, &type, data.data(), &size);
+    if (result == kRegMoreData) continue;
+    if (result != kRegSuccess || (type != kRegSz && type != kRegExpandSz)) return std::nullopt;
+    data.resize(size);
+    while (!data.empty() && data.back() == 0) data.pop_back();
+    return std::string(data.begin(), data.end());
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform
