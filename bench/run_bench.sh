@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Benchmark of the line-table builder: `quillhook append` on a generated map of about 160 MB
+# against the floor program, which only reads the map and appends as many bytes as the table
+# has. Prints throughput, the ratio to the floor and peak memory, with the goals:
+#   ratio <= 1.5              (wall time of quillhook / wall time of the floor, best of 3 each)
+#   peak <= map+table+10%     (peak resident memory of quillhook)
+# Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
+set -euo pipefail
+ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+BIN=${QH_BIN:-$ROOT/build/bin}
+MEGABYTES=${QH_BENCH_MB:-160}
+RUNS=3
+GNU_TIME=/usr/bin/time
+
+for tool in quillhook qh-gen-map qh-bench-floor; do
+  [ -x "$BIN/$tool" ] || { echo "run_bench: $BIN/$tool is missing; run ./run build first" >&2; exit 1; }
+done
+[ -x "$GNU_TIME" ] || { echo "run_bench: $GNU_TIME is missing (Debian package time)" >&2; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/qh-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+# Bench.exe: 2 MB of bytes that do not end with the magic; its map lies beside it.
+"$BIN/qh-gen-map" "$WORK/Bench.map" "$MEGABYTES"
+head -c 2000000 /dev/zero | tr '\0' '\220' > "$WORK/Bench.orig"
+MAP_BYTES=$(stat -c %s "$WORK/Bench.map")
+EXE_BYTES=$(stat -c %s "$WORK/Bench.orig")
+
+now_ns() { date +%s%N; }
+
+# run_once LABEL COMMAND...: runs on a fresh copy of the executable; prints "seconds kilobytes".
+run_once() {
+  cp "$WORK/Bench.orig" "$WORK/Bench.exe"
+  local start end
+  start=$(now_ns)
+  "$GNU_TIME" -f %M -o "$WORK/rss" "$@" > "$WORK/out" 2>&1 || {
+    echo "run_bench: failed: $*" >&2; cat "$WORK/out" >&2; exit 1; }
+  end=$(now_ns)
+  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$WORK/rss")"
+}
+
+# best_of LABEL COMMAND...: the least wall time and the greatest peak memory of RUNS runs.
+best_of() {
+  local best_us=0 peak_kb=0 us kb
+  for _ in $(seq "$RUNS"); do
+    read -r us kb < <(run_once "$@")
+    if [ "$best_us" -eq 0 ] || [ "$us" -lt "$best_us" ]; then best_us=$us; fi
+    if [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
+  done
+  echo "$best_us $peak_kb"
+}
+
+read -r QH_US QH_KB < <(best_of "$BIN/quillhook" append "$WORK/Bench.exe")
+head -n 1 "$WORK/out"
+TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
+read -r FLOOR_US FLOOR_KB < <(best_of "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")
+
+awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" \
+    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v runs="$RUNS" 'BEGIN {
+  mb = 1000 * 1000
+  ratio = qh_us / floor_us
+  peak = qh_kb * 1024
+  budget = (map + table) * 1.10
+  printf "map %.1f MB, table %.1f MB\n", map / mb, table / mb
+  printf "quillhook append: %.3f s (best of %d), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, map / mb / (qh_us / 1e6), peak / mb
+  printf "floor:            %.3f s (best of %d), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
+  printf "ratio %.2f; goal ratio <= 1.5: %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met"
+  printf "peak %.1f MB vs map+table %.1f MB (+10%% = %.1f MB); goal peak <= map+table+10%%: %s\n", peak / mb, (map + table) / mb, budget / mb, peak <= budget ? "met" : "NOT met"
+}'

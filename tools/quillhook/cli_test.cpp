@@ -1,0 +1,177 @@
+// The quillhook binary as build servers and people run it: exit codes and output of every
+// subcommand on a small hand-written map (CR LF, the linker's layout) and a fake executable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ShellQuote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// What the executable looks like before the command runs.
+enum class Exe {
+  Fresh,     // fake executable without a table, Demo.map and Tools.map beside it
+  Appended,  // the same after `append Demo.exe --dll Tools.dpr`
+  Damaged,   // appended, then its total-size field pointed far before the start of the file
+};
+
+class QuillhookCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quillhook-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* map : {"Demo.map", "Tools.map"}) {
+      fs::copy_file(fs::path(QUILLHOOK_TESTDATA) / map, dir_ / map);
+    }
+    // Any bytes will do for the executable, as long as they do not end with the magic.
+    WriteFile(dir_ / "Demo.exe", "MZ" + std::string(300, '\x90'));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    WriteFile(dir_ / "stdin.txt", input);
+    std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    command += " <stdin.txt >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(dir_ / "stdout.txt");
+    result.err = ReadFile(dir_ / "stderr.txt");
+    return result;
+  }
+
+  void Prepare(Exe exe) {
+    if (exe == Exe::Fresh) return;
+    const Result appended = Run({"append", "Demo.exe", "--dll", "Tools.dpr"});
+    ASSERT_EQ(appended.exitCode, 0) << appended.err;
+    if (exe == Exe::Damaged) {
+      std::string bytes = ReadFile(dir_ / "Demo.exe");
+      // Total size S is the u32 before the magic; make it claim more than the file holds.
+      bytes[bytes.size() - 5] = '\x7F';
+      WriteFile(dir_ / "Demo.exe", bytes);
+    }
+  }
+
+  fs::path dir_;
+};
+
+struct CliCase {
+  const char* name;
+  Exe exe;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string outHas;  // a piece standard output must hold ("" for no check)
+  std::string errHas;  // a piece standard error must hold ("" for no check)
+};
+
+const CliCase kCases[] = {
+    // The command line itself: help anywhere, usage errors apart from the operations' codes.
+    {"HelpListsSubcommands", Exe::Fresh, {"--help"}, 0, "symbolize", ""},
+    {"SubcommandHelpGivesExitCodes", Exe::Fresh, {"lookup", "--help"}, 0, "Exit codes", ""},
+    {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "subcommand"},
+    {"UnknownHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", "6"}, 64, "", "6"},
+    {"AddressInNoFormIsUsageError", Exe::Appended, {"lookup", "Demo.exe", "0001:zz"}, 64, "", "\"0001:zz\" is not an address"},
+
+    // append
+    {"AppendReportsWhatItWrote", Exe::Fresh, {"append", "Demo.exe", "--dll", "Tools.dpr"}, 0, "2 module(s), 4 section(s), 15 line entries", ""},
+    {"AppendTwiceSaysSoAndSucceeds", Exe::Appended, {"append", "Demo.exe"}, 0, "already has a line table", ""},
+    {"AppendWithoutExecutableNamesIt", Exe::Fresh, {"append", "Nope.exe"}, 1, "", "Nope.exe: no such file"},
+    {"AppendWithMissingDllMapWarns", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Warning.: The options \"Debug Information\""},
+    {"AppendNamesTheMapThatFailed", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Gone.map"},
+    {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 0, "1 module(s), 3 section(s), 12 line entries", ""},
+
+    // dump
+    {"DumpListsModulesAndSections", Exe::Appended, {"dump", "Demo.exe"}, 0, "  Util.pas at ", ""},
+    {"DumpShowsRanges", Exe::Appended, {"dump", "Demo.exe"}, 0, "7 entries in 34 bytes, lines 20-36, addresses 00044F24-00045110", ""},
+    {"DumpJsonForTools", Exe::Appended, {"dump", "Demo.exe", "--json"}, 0, "{\"name\":\"Tools.dpr\"", ""},
+    {"DumpWithoutTableIsOne", Exe::Fresh, {"dump", "Demo.exe"}, 1, "", "Demo.exe: has no line table"},
+    {"DumpOfMissingFileIsOne", Exe::Fresh, {"dump", "Nope.exe"}, 1, "", "Nope.exe"},
+    {"DumpOfDamagedTableIsTwoWithOffset", Exe::Damaged, {"dump", "Demo.exe"}, 2, "", "Demo.exe: damaged line table: offset "},
+
+    // lookup: every address form, the first and last entry, a step back in lines, other modules
+    {"LookupSegmentOffset", Exe::Appended, {"lookup", "Demo.exe", "0001:00044F40"}, 0, "0001:00044F40: Demo.dpr Unit1.pas:29\n", ""},
+    {"LookupPascalHex", Exe::Appended, {"lookup", "Demo.exe", "$00044F56"}, 0, "$00044F56: Demo.dpr Unit1.pas:35\n", ""},
+    {"LookupCHexBetweenEntries", Exe::Appended, {"lookup", "Demo.exe", "0x45115"}, 0, "0x45115: Demo.dpr Unit1.pas:20\n", ""},
+    {"LookupPlainHexInFolderSection", Exe::Appended, {"lookup", "Demo.exe", "45130"}, 0, "45130: Demo.dpr Util.pas:11\n", ""},
+    {"LookupInDllModule", Exe::Appended, {"lookup", "Demo.exe", "--module", "tools.DPR", "0x1022"}, 0, "0x1022: Tools.dpr Helpers.pas:43\n", ""},
+    {"LookupBelowFirstEntryIsOne", Exe::Appended, {"lookup", "Demo.exe", "0x44F40", "0x10"}, 1, "0x10: no line information in Demo.dpr\n", ""},
+    {"LookupUnknownModuleIsTwo", Exe::Appended, {"lookup", "Demo.exe", "--module", "Nope.dpr", "0x10"}, 2, "", "no module \"Nope.dpr\"; it has Demo.dpr, Tools.dpr"},
+    {"LookupWithoutTableIsTwo", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "has no line table"},
+    {"LookupDamagedTableIsTwo", Exe::Damaged, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "damaged line table"},
+
+    // symbolize (its annotation itself is tested in symbolize_test.cpp)
+    {"SymbolizeWithoutTableIsTwo", Exe::Fresh, {"symbolize", "Demo.exe"}, 2, "", "has no line table"},
+    {"SymbolizeDamagedTableIsTwo", Exe::Damaged, {"symbolize", "Demo.exe"}, 2, "", "damaged line table"},
+};
+
+class QuillhookCliCase : public QuillhookCli, public ::testing::WithParamInterface<CliCase> {};
+
+TEST_P(QuillhookCliCase, ExitCodeAndOutput) {
+  const CliCase& c = GetParam();
+  Prepare(c.exe);
+  const Result result = Run(c.args);
+  EXPECT_EQ(result.exitCode, c.exitCode) << "stdout:\n" << result.out << "stderr:\n" << result.err;
+  EXPECT_NE(result.out.find(c.outHas), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find(c.errHas), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillhookCli, FailedAppendLeavesExecutableUnchanged) {
+  const std::string before = ReadFile(dir_ / "Demo.exe");
+  fs::remove(dir_ / "Tools.map");
+  EXPECT_EQ(Run({"append", "Demo.exe", "--dll", "Tools.dpr"}).exitCode, 1);
+  EXPECT_EQ(ReadFile(dir_ / "Demo.exe"), before);
+}
+
+TEST_F(QuillhookCli, SecondAppendAddsNothing) {
+  Prepare(Exe::Appended);
+  const std::string once = ReadFile(dir_ / "Demo.exe");
+  EXPECT_EQ(Run({"append", "Demo.exe"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir_ / "Demo.exe"), once);
+}
+
+TEST_F(QuillhookCli, SymbolizeAnnotatesALog) {
+  Prepare(Exe::Appended);
+  const Result result = Run({"symbolize", "Demo.exe"},
+                            "Exception EDivByZero at 0001:00044F40\r\n"
+                            "  called from $00045130 and 0x10\r\n"
+                            "last line 0x45180 without line end");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Exception EDivByZero at 0001:00044F40 (Unit1.pas:29)\r\n"
+            "  called from $00045130 (Util.pas:11) and 0x10\r\n"
+            "last line 0x45180 (Demo.dpr:5) without line end");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// quillhook dump: what the line table at the end of an executable holds, as text for people or
+// as JSON for tools.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "linetable/line_table.h"
+#include "tools/quillhook/command.h"
+#include "tools/quillhook/json_text.h"
+
+namespace quillhook {
+namespace {
+
+struct DumpOptions {
+  std::string exe;
+  bool json = false;
+};
+
+// What dump shows of a section record, beyond what the record itself holds.
+struct SectionFacts {
+  std::uint64_t bytes = 0;
+  std::uint16_t lowLine = 0, highLine = 0;
+  std::uint32_t lowAddress = 0, highAddress = 0;
+};
+
+// `end` is the offset just past the section's record: the next record, or the module's filler.
+SectionFacts FactsOf(const linetable::SectionRecord& section, std::uint64_t end) {
+  SectionFacts facts;
+  facts.bytes = end - section.offset;
+  if (section.entries.empty()) return facts;
+  const auto [lowLine, highLine] = std::minmax_element(
+      section.entries.begin(), section.entries.end(),
+      [](const auto& a, const auto& b) { return a.line < b.line; });
+  const auto [lowAddress, highAddress] = std::minmax_element(
+      section.entries.begin(), section.entries.end(),
+      [](const auto& a, const auto& b) { return a.address < b.address; });
+  facts.lowLine = lowLine->line;
+  facts.highLine = highLine->line;
+  facts.lowAddress = lowAddress->address;
+  facts.highAddress = highAddress->address;
+  return facts;
+}
+
+std::uint64_t SectionEnd(const linetable::ModuleRecord& module, std::size_t index) {
+  if (index + 1 < module.sections.size()) return module.sections[index + 1].offset;
+  return module.offset + 1 + module.name.size() + 4 + module.size;
+}
+
+std::size_t EntryCount(const linetable::ModuleRecord& module) {
+  std::size_t entries = 0;
+  for (const auto& section : module.sections) entries += section.entries.size();
+  return entries;
+}
+
+std::string Hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+void PrintText(const std::string& exe, const linetable::LineTable& table) {
+  std::cout << exe << ": line table at file offset " << table.blockOffset << ", "
+            << table.totalSize + 8ull << " bytes with the trailer, " << table.modules.size()
+            << " module(s); offsets below count from the start of the table\n";
+  for (const auto& module : table.modules) {
+    std::cout << "module " << module.name << " at " << module.offset << ": "
+              << module.sections.size() << " section(s), " << EntryCount(module)
+              << " entries, " << module.size << " bytes of section records\n";
+    for (std::size_t i = 0; i < module.sections.size(); ++i) {
+      const auto& section = module.sections[i];
+      const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
+      std::cout << "  " << section.fileName << " at " << section.offset << ": "
+                << section.entries.size() << " entries in " << facts.bytes << " bytes, lines "
+                << facts.lowLine << "-" << facts.highLine << ", addresses "
+                << Hex8(facts.lowAddress) << "-" << Hex8(facts.highAddress) << '\n';
+    }
+  }
+}
+
+void PrintJson(const std::string& exe, const linetable::LineTable& table) {
+  std::cout << "{\"file\":" << JsonQuote(exe) << ",\"blockOffset\":" << table.blockOffset
+            << ",\"totalSize\":" << table.totalSize << ",\"modules\":[";
+  for (std::size_t m = 0; m < table.modules.size(); ++m) {
+    const auto& module = table.modules[m];
+    std::cout << (m ? "," : "") << "\n {\"name\":" << JsonQuote(module.name)
+              << ",\"offset\":" << module.offset << ",\"size\":" << module.size
+              << ",\"entries\":" << EntryCount(module) << ",\"sections\":[";
+    for (std::size_t i = 0; i < module.sections.size(); ++i) {
+      const auto& section = module.sections[i];
+      const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
+      std::cout << (i ? "," : "") << "\n  {\"file\":" << JsonQuote(section.fileName)
+                << ",\"offset\":" << section.offset << ",\"bytes\":" << facts.bytes
+                << ",\"entries\":" << section.entries.size() << ",\"lowLine\":" << facts.lowLine
+                << ",\"highLine\":" << facts.highLine << ",\"lowAddress\":" << facts.lowAddress
+                << ",\"highAddress\":" << facts.highAddress << "}";
+    }
+    std::cout << "]}";
+  }
+  std::cout << "]}\n";
+}
+
+int RunDump(const DumpOptions& options) {
+  const auto table = linetable::ReadLineTable(options.exe);
+  if (!table) {
+    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
+    return kExitFailure;
+  }
+  if (options.json) {
+    PrintJson(options.exe, *table);
+  } else {
+    PrintText(options.exe, *table);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command AddDumpCommand(CLI::App& parent) {
+  auto options = std::make_shared<DumpOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "dump", "Show what the line table appended to EXE holds: modules, sections, entry counts, "
+              "sizes, line and address ranges.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_flag("--json", options->json,
+                "Write JSON: {file, blockOffset, totalSize, modules: [{name, offset, size, "
+                "entries, sections: [{file, offset, bytes, entries, lowLine, highLine, "
+                "lowAddress, highAddress}]}]}; offsets count from the start of the table");
+  sub->footer(
+      "Exit codes: 0 shown; 1 EXE has no line table or cannot be read; 2 the table is damaged "
+      "(the message gives the file offset of the damage); 64 a bad command line.");
+  return Command{sub, [options] { return RunDump(*options); }, &options->exe, kExitFailure};
+}
+
+}  // namespace quillhook

@@ -1,0 +1,79 @@
+// quillhook lookup: the module, source file and line of code addresses, from the line table
+// appended to an executable.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "linetable/line_table.h"
+#include "tools/quillhook/address.h"
+#include "tools/quillhook/command.h"
+#include "tools/quillhook/find_module.h"
+
+namespace quillhook {
+namespace {
+
+struct LookupOptions {
+  std::string exe;
+  std::vector<std::string> addresses;
+  std::string module;
+};
+
+int RunLookup(const LookupOptions& options) {
+  const auto table = linetable::ReadLineTable(options.exe);
+  if (!table) {
+    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
+    return kExitTable;
+  }
+  const linetable::ModuleRecord* module = FindModule(*table, options.module);
+  if (!module) {
+    PrintError(NoSuchModule(options.exe, *table, options.module));
+    return kExitTable;
+  }
+
+  bool allResolved = true;
+  for (const std::string& text : options.addresses) {
+    const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
+    const auto location = linetable::Resolve(*table, offset, module->name);
+    if (location) {
+      std::cout << text << ": " << location->module << " " << location->fileName << ":"
+                << location->line << '\n';
+    } else {
+      std::cout << text << ": no line information in " << module->name << '\n';
+      allResolved = false;
+    }
+  }
+  return allResolved ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+Command AddLookupCommand(CLI::App& parent) {
+  auto options = std::make_shared<LookupOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "lookup", "Show the module, source file and line of each ADDRESS, from the line table "
+                "appended to EXE.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_option("ADDRESS", options->addresses,
+                  "A code address: 0001:00044F40 (segment:offset as the map prints it), "
+                  "'$00044F40' (quote it from the shell), 0x44F40 or 44F40; only the offset "
+                  "counts")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseAddress(text) ? std::string()
+                                      : "\"" + text + "\" is not an address (forms: "
+                                        "0001:00044F40, $00044F40, 0x44F40, 44F40)";
+          },
+          "ADDRESS"));
+  sub->add_option("--module", options->module,
+                  "Look in this module of the table (e.g. Tools.dpr; letter case does not "
+                  "matter) instead of the executable's");
+  sub->footer(
+      "Exit codes: 0 every address resolved; 1 some address has no line information; 2 EXE "
+      "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad "
+      "command line or an ADDRESS in none of the forms.");
+  return Command{sub, [options] { return RunLookup(*options); }, &options->exe, kExitTable};
+}
+
+}  // namespace quillhook

@@ -1,0 +1,75 @@
+// quillhook: the line-table builder and its readers on the command line. Parses, runs the chosen
+// subcommand and turns the typed errors of the libraries into messages and exit codes; all
+// other work is in the <name>_command.cpp files.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <new>
+#include <vector>
+
+#include "linetable/line_table.h"
+#include "platform/errors.h"
+#include "tools/quillhook/command.h"
+
+namespace quillhook {
+
+void PrintError(std::string_view message) { std::cerr << "quillhook: " << message << '\n'; }
+
+}  // namespace quillhook
+
+namespace {
+
+using namespace quillhook;
+
+// The subcommands, in the order --help lists them.
+constexpr CommandFactory kCommands[] = {
+    AddAppendCommand,
+    AddDumpCommand,
+    AddLookupCommand,
+    AddSymbolizeCommand,
+};
+
+int Run(const Command& command) {
+  try {
+    return command.run();
+  } catch (const linetable::TableError& e) {
+    PrintError(*command.file + ": damaged line table: " + e.what());
+    return kExitTable;
+  } catch (const platform::FileOpenError& e) {
+    PrintError(e.what());
+    return command.cannotReadExit;
+  } catch (const platform::Error& e) {
+    PrintError(e.what());
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    PrintError(*command.file + ": out of memory");
+    return kExitFailure;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Builds the line table that maps code addresses to source lines from the linker's "
+      "detailed map file, appends it to the executable, and reads it back.",
+      "quillhook"};
+  app.require_subcommand(1);
+  app.footer(
+      "Exit codes: 0 success; 1 the subcommand's own failure (see its --help); 2 a damaged line "
+      "table; 64 a bad command line.\nRun 'quillhook COMMAND --help' for a command's options.");
+
+  std::vector<Command> commands;
+  for (CommandFactory factory : kCommands) commands.push_back(factory(app));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int printed = app.exit(e);  // help and version go to stdout, errors to stderr
+    return printed == 0 ? kExitSuccess : kExitUsage;
+  }
+  for (const Command& command : commands) {
+    if (command.app->parsed()) return Run(command);
+  }
+  return kExitUsage;  // not reached: a subcommand is required
+}

@@ -1,0 +1,26 @@
+// Adds source positions to running text: after each address that the line table resolves,
+// " (Unit1.pas:29)" is inserted, so a log line "... at 0001:00044F40 ..." reads
+// "... at 0001:00044F40 (Unit1.pas:29) ...".
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "linetable/line_table.h"
+
+namespace quillhook {
+
+// Appends `line` to `out`, annotated against the module `module` of `table` (the executable
+// when empty).
+void AnnotateLine(std::string_view line, const linetable::LineTable& table, std::string_view module,
+                  std::string& out);
+
+// Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
+// line without one are kept as they are. Only one line is held at a time, and output is flushed
+// whenever no more input is waiting, so the tool works at the end of a live pipe.
+// False when writing to `out` failed.
+bool Symbolize(std::istream& in, std::ostream& out, const linetable::LineTable& table,
+               std::string_view module);
+
+}  // namespace quillhook

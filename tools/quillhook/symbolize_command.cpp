@@ -1,0 +1,62 @@
+// quillhook symbolize: a filter that adds source files and lines to the addresses in a log.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "linetable/line_table.h"
+#include "platform/errors.h"
+#include "tools/quillhook/command.h"
+#include "tools/quillhook/find_module.h"
+#include "tools/quillhook/symbolize.h"
+
+namespace quillhook {
+namespace {
+
+struct SymbolizeOptions {
+  std::string exe;
+  std::string module;
+};
+
+int RunSymbolize(const SymbolizeOptions& options) {
+  const auto table = linetable::ReadLineTable(options.exe);
+  if (!table) {
+    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
+    return kExitTable;
+  }
+  if (!FindModule(*table, options.module)) {
+    PrintError(NoSuchModule(options.exe, *table, options.module));
+    return kExitTable;
+  }
+  std::ios::sync_with_stdio(false);
+  if (!Symbolize(std::cin, std::cout, *table, options.module)) {
+    throw platform::WriteError("standard output", std::strerror(errno));
+  }
+  if (std::cin.bad()) {
+    PrintError(std::string("standard input: ") + std::strerror(errno));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command AddSymbolizeCommand(CLI::App& parent) {
+  auto options = std::make_shared<SymbolizeOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "symbolize",
+      "Copy standard input to standard output, adding \" (Unit1.pas:29)\" after each address "
+      "written 0001:00044F40, $00044F40 or 0x44F40 that the line table of EXE resolves.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_option("--module", options->module,
+                  "Resolve in this module of the table (e.g. Tools.dpr) instead of the "
+                  "executable's");
+  sub->footer(
+      "Exit codes: 0 copied; 1 reading standard input or writing standard output failed; 2 EXE "
+      "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad command line.");
+  return Command{sub, [options] { return RunSymbolize(*options); }, &options->exe, kExitTable};
+}
+
+}  // namespace quillhook
