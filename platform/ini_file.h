@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class QH_PLATFORM_API IniFile {
   void EraseSection(std::string_view section);
 
  private:
+  // Reads the file again, applies `edit` to its text and writes the result when it differs.
+  void Update(const std::function<std::string(const std::string&)>& edit);
+
   std::string path_;
   std::string text_;  // the file's bytes as last read or written
 };

@@ -1,0 +1,87 @@
+#include "platform/file_util.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/file_util_testing.h"
+
+namespace platform {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+using Names = std::vector<std::string>;
+
+TEST(ReadFileIfExistsTest, MissingFileOrFolderIsNothingAndAFolderIsAnError) {
+  TempFolder dir;
+  WriteBytes(dir / "a.ini", "x\r\ny");
+  EXPECT_EQ(ReadFileIfExists(dir / "a.ini"), "x\r\ny");
+  EXPECT_EQ(ReadFileIfExists(dir / "missing.ini"), std::nullopt);
+  EXPECT_EQ(ReadFileIfExists(dir / "no/such/folder.ini"), std::nullopt);
+  EXPECT_EQ(ReadFileIfExists(dir / "a.ini/below.ini"), std::nullopt);  // a file on the way
+  EXPECT_THROW(ReadFileIfExists(dir.path().string()), FileOpenError);
+}
+
+TEST(WriteFileAtomicallyTest, CreatesAndReplacesKeepingModeAndLinks) {
+  TempFolder dir;
+  const std::string path = dir / "a.ini";
+  WriteFileAtomically(path, "first");
+  EXPECT_EQ(ReadBytes(path), "first");
+
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  WriteFileAtomically(path, "second");
+  EXPECT_EQ(ReadBytes(path), "second");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  std::filesystem::create_symlink("a.ini", dir / "link.ini");
+  WriteFileAtomically(dir / "link.ini", "third");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(ReadBytes(path), "third");
+  EXPECT_EQ(dir.Entries(), (Names{"a.ini", "link.ini"}));
+}
+
+TEST(WriteFileAtomicallyTest, UncreatableTemporaryFileIsAWriteErrorWithPathAndReason) {
+  TempFolder dir;
+  WriteBytes(dir / "plain", "not a folder");
+  const std::string path = dir / "plain/a.ini";
+  try {
+    WriteFileAtomically(path, "data");
+    FAIL() << "no error";
+  } catch (const WriteError& error) {
+    EXPECT_EQ(error.path(), path);
+    EXPECT_NE(std::string(error.what()).find("Not a directory"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(dir.Entries(), (Names{"plain"}));
+}
+
+// A write that the disk refuses half-way (here a file-size limit, which holds for root too)
+// leaves the old file whole and no temporary file behind.
+TEST(WriteFileAtomicallyTest, FailedWriteLeavesTheOldFileWhole) {
+  TempFolder dir;
+  const std::string path = dir / "a.ini";
+  const std::string old = "[S]\r\nK=old\r\n";
+  WriteBytes(path, old);
+  const int result = testing_support::RunWithFileSizeLimit(4096, [&] {
+    try {
+      WriteFileAtomically(path, std::string(10000, 'x'));
+    } catch (const WriteError& error) {
+      return std::string(error.what()).find("too large") != std::string::npos ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(result, 0) << "1: no error, 2: error without the reason";
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(dir.Entries(), Names{"a.ini"});
+}
+
+}  // namespace
+}  // namespace platform
