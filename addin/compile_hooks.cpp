@@ -1,0 +1,96 @@
+#include "addin/compile_hooks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "addin/append_step.h"
+#include "addin/host_ref.h"
+#include "addin/uses_clause.h"
+#include "options/qh_option.h"
+#include "platform/file_time.h"
+
+namespace qhaddin {
+
+using toolintf::ToolServices;
+
+double LastExeTime = 0.0;
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// Deletes a file if there is one; that there was none, or that it could not be deleted, is no
+// error. A directory of that name is left alone.
+void DeleteFileQuietly(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return;
+  std::filesystem::remove(path, ec);
+}
+
+// The first kUsesWindow characters of the editor's text, or nothing without a reader.
+std::string ReadSource(toolintf::TIEditorInterface& editor) {
+  HostRef reader(editor.CreateReader());
+  if (!reader) return {};
+  std::string text(kUsesWindow, '\0');
+  const int read = reader->GetText(0, text.data(), static_cast<int>(kUsesWindow));
+  text.resize(read < 0 ? 0 : std::min(static_cast<std::size_t>(read), kUsesWindow));
+  return text;
+}
+
+}  // namespace
+
+std::string ReplaceLastThree(const std::string& fileName, const char* extension) {
+  return fileName.substr(0, fileName.size() < 3 ? 0 : fileName.size() - 3) + extension;
+}
+
+double FileDateTime(const std::string& fileName) { return platform::LastWriteTimeLocal(fileName); }
+
+void UpdateUsesClause(toolintf::TIModuleInterface* module) {
+  HostRef editor(module->GetEditorInterface());
+  if (!editor) return;
+  // The reader is released inside ReadSource, before any writer is requested.
+  const std::string source = ReadSource(*editor.get());
+  const UsesEdit edit = PlanUsesEdit(source, qhoption::ActivateLog);
+  if (edit.finding != UsesFinding::InsertDue && edit.finding != UsesFinding::RemoveDue) return;
+  HostRef writer(editor->CreateWriter());
+  if (!writer) return;
+  writer->CopyTo(static_cast<int>(edit.copyTo));
+  if (edit.finding == UsesFinding::InsertDue) {
+    writer->Insert(edit.insertText.c_str());
+  } else {
+    writer->DeleteTo(static_cast<int>(edit.deleteTo));
+  }
+}
+
+void PrepareCompile() {
+  if (ToolServices == nullptr) return;
+  const std::string projectName = ToolServices->GetProjectName();
+  if (projectName.empty()) return;
+  {
+    HostRef module(ToolServices->GetModuleInterface(projectName));
+    if (!module) return;
+    UpdateUsesClause(module.get());
+  }
+  const std::string exePath = ReplaceLastThree(projectName, "exe");
+  LastExeTime = IsFile(exePath) ? FileDateTime(exePath) : -1.0;
+  DeleteFileQuietly(ReplaceLastThree(exePath, "map"));
+}
+
+void CompileFinished() {
+  if (!qhoption::ActivateLog) return;
+  if (ToolServices == nullptr) return;
+  const std::string projectName = ToolServices->GetProjectName();
+  if (projectName.empty()) return;
+  const std::string exePath = ReplaceLastThree(projectName, "exe");
+  if (!IsFile(exePath)) return;
+  if (LastExeTime == 0.0) return;
+  if (FileDateTime(exePath) == LastExeTime) return;
+  AppendLineTable(exePath);
+}
+
+}  // namespace qhaddin

@@ -1,0 +1,81 @@
+// The package frame of one build, compiled once per build with QH_HOST_VERSION set to 5, 4 or
+// 3: the build's host version, what the host's package list shows, Register, and the units'
+// start-up on load and shut-down on unload. The start-up runs in one place and in one order,
+// QhConsts, QhMessages, QhOption, Main (QhConsts has nothing to run); the shut-down runs in
+// reverse, Main first, so the notifier is back from the host before the lists are freed.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "addin/main_unit.h"
+#include "addin/package_build.h"
+#include "options/package_api.h"
+#include "options/qh_consts.h"
+#include "options/qh_messages.h"
+#include "options/qh_option.h"
+#include "platform/message_box.h"
+
+#if !defined(QH_HOST_VERSION) || (QH_HOST_VERSION != 5 && QH_HOST_VERSION != 4 && QH_HOST_VERSION != 3)
+#error "QH_HOST_VERSION must be 5, 4 or 3"
+#endif
+
+#define QH_STRINGIFY2(x) #x
+#define QH_STRINGIFY(x) QH_STRINGIFY2(x)
+
+namespace qhoption {
+extern const std::string_view kBuildVersionText = QH_STRINGIFY(QH_HOST_VERSION) ".0";
+}
+
+namespace qhaddin {
+extern const linetable::HostVersion kBuildHostVersion =
+    QH_HOST_VERSION == 5 ? linetable::HostVersion::V5
+    : QH_HOST_VERSION == 4 ? linetable::HostVersion::V4
+                           : linetable::HostVersion::V3;
+}
+
+extern "C" {
+
+QH_PACKAGE_API const char* PackageDescription(void) {
+  return "Quillhook exception-logging support for host IDE " QH_STRINGIFY(QH_HOST_VERSION);
+}
+
+QH_PACKAGE_API const char* PackageVersion(void) { return qhconsts::kProductVersion.data(); }
+
+// The host version this build is for (5, 4 or 3).
+QH_PACKAGE_API std::int32_t PackageHostVersion(void) { return QH_HOST_VERSION; }
+
+// The host calls Register through a C entry point, so nothing may escape it. A failure to write
+// the default project options is shown to the user the way the host shows an add-in's error,
+// and ends Register before the notifier is made.
+QH_PACKAGE_API void Register(void) {
+  try {
+    qhaddin::Register();
+  } catch (const std::exception& error) {
+    platform::CurrentMessageBoxes().Show(
+        std::string("Quillhook could not register: ") + error.what(), "Error",
+        platform::MessageIcon::Error, platform::MessageButtons::Ok);
+  }
+}
+
+}  // extern "C"
+
+namespace {
+
+__attribute__((constructor)) void PackageLoad() {
+  qhmessages::UnitStartup();
+  qhoption::UnitStartup();
+  qhaddin::MainStartup();
+}
+
+__attribute__((destructor)) void PackageUnload() {
+  try {
+    qhaddin::MainFinalization();
+  } catch (...) {
+    // The host failed to take the notifier back; unloading goes on regardless.
+  }
+  qhoption::UnitShutdown();
+  qhmessages::UnitShutdown();
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "addin/uses_clause.h"
+
+#include <optional>
+#include <vector>
+
+#include "addin/pascal_lexer.h"
+#include "options/qh_consts.h"
+
+namespace qhaddin {
+namespace {
+
+struct Entry {
+  std::size_t begin = 0;      // first byte of the unit name
+  std::size_t end = 0;        // one past the name, or past its `in '...'` file
+  bool bareName = false;      // a single identifier without dots or `in`
+  bool isRuntimeUnit = false;
+  std::optional<Token> comma;  // the comma that follows it
+};
+
+struct UsesClause {
+  Token uses;                      // the USES keyword
+  std::vector<Entry> entries;      // as far as they could be read
+  std::optional<Token> semicolon;  // the clause's end, when the clause is well formed
+};
+
+// Reads the entries after the USES keyword at tokens[at]: Name{.Name} [in 'file'], separated by
+// commas and ended by a semicolon. Stops at the first token that does not fit; entries read up
+// to there are kept, and the clause then has no semicolon.
+UsesClause ReadUsesClause(std::string_view text, const std::vector<Token>& tokens, std::size_t at) {
+  UsesClause clause{tokens[at], {}, std::nullopt};
+  std::size_t i = at + 1;
+  auto have = [&](std::size_t k) { return k < tokens.size(); };
+  while (have(i) && tokens[i].kind == TokenKind::Identifier) {
+    Entry entry;
+    entry.begin = tokens[i].begin;
+    entry.isRuntimeUnit = IsWord(text, tokens[i], qhconsts::kRuntimeUnitName);
+    entry.bareName = true;
+    ++i;
+    while (have(i + 1) && IsSymbol(text, tokens[i], '.') &&
+           tokens[i + 1].kind == TokenKind::Identifier) {
+      entry.isRuntimeUnit = false;
+      entry.bareName = false;
+      i += 2;
+    }
+    if (have(i) && IsWord(text, tokens[i], "IN")) {
+      if (!have(i + 1) || tokens[i + 1].kind != TokenKind::String) break;
+      entry.bareName = false;
+      i += 2;
+    }
+    entry.end = tokens[i - 1].end;
+    if (have(i) && IsSymbol(text, tokens[i], ',')) {
+      entry.comma = tokens[i];
+      clause.entries.push_back(entry);
+      ++i;
+      continue;
+    }
+    clause.entries.push_back(entry);
+    if (have(i) && IsSymbol(text, tokens[i], ';')) clause.semicolon = tokens[i];
+    break;
+  }
+  return clause;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= 32) ++pos;
+  return pos;
+}
+
+// The span to delete for the runtime unit's entry at `index`, or nullopt when no span is safe.
+std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view text,
+                                                               const UsesClause& clause,
+                                                               std::size_t index,
+                                                               std::string_view lineBreak) {
+  const Entry& entry = clause.entries[index];
+  const std::string inserted = UsesEntryText(lineBreak);
+  // Exactly what an insertion put there: take those bytes out again.
+  if (index == 0 && entry.bareName && entry.comma && entry.comma->begin == entry.end &&
+      entry.comma->end - clause.uses.end == inserted.size() &&
+      text.substr(clause.uses.end, lineBreak.size() + 2) == inserted.substr(0, lineBreak.size() + 2)) {
+    return std::pair{clause.uses.end, entry.comma->end};
+  }
+  std::pair<std::size_t, std::size_t> span;
+  if (entry.comma) {
+    // "A, Errantscribe, B" -> "A, B": the entry, its comma and the blanks up to the next entry.
+    span = {entry.begin, SkipBlanks(text, entry.comma->end)};
+  } else if (clause.semicolon && index > 0) {
+    // "A, Errantscribe;" -> "A;": the comma before the entry and the blanks around it.
+    span = {clause.entries[index - 1].end, entry.end};
+  } else if (clause.semicolon && clause.entries.size() == 1) {
+    // "uses Errantscribe;" -> "": the whole clause.
+    span = {clause.uses.begin, clause.semicolon->end};
+  } else {
+    return std::nullopt;
+  }
+  return span;
+}
+
+}  // namespace
+
+std::string UsesEntryText(std::string_view lineBreak) {
+  std::string text(lineBreak);
+  text += "  ";
+  text += qhconsts::kRuntimeUnitName;
+  text += ',';
+  return text;
+}
+
+UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view lineBreak) {
+  UsesEdit edit;
+  const Lexed lexed = LexPascal(source);
+  const std::vector<Token>& tokens = lexed.tokens;
+  if (tokens.empty() || !IsWord(source, tokens.front(), "PROGRAM")) {
+    edit.finding = UsesFinding::NotAProgram;
+    return edit;
+  }
+  std::size_t usesAt = 1;
+  while (usesAt < tokens.size() && !IsWord(source, tokens[usesAt], "USES")) ++usesAt;
+  if (usesAt == tokens.size()) {
+    edit.finding = UsesFinding::NoUsesClause;
+    return edit;
+  }
+  const UsesClause clause = ReadUsesClause(source, tokens, usesAt);
+  std::optional<std::size_t> named;
+  for (std::size_t i = 0; i < clause.entries.size() && !named; ++i) {
+    if (clause.entries[i].isRuntimeUnit) named = i;
+  }
+  if (activate == named.has_value()) {
+    edit.finding = UsesFinding::AlreadySo;
+  } else if (activate) {
+    edit.finding = UsesFinding::InsertDue;
+    edit.copyTo = clause.uses.end;
+    edit.insertText = UsesEntryText(lineBreak);
+  } else {
+    const auto span = RemovalSpan(source, clause, *named, lineBreak);
+    if (!span || lexed.CommentWithin(span->first, span->second)) {
+      edit.finding = UsesFinding::RemoveUnsafe;
+    } else {
+      edit.finding = UsesFinding::RemoveDue;
+      edit.copyTo = span->first;
+      edit.deleteTo = span->second;
+    }
+  }
+  return edit;
+}
+
+std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit) {
+  std::string out(source.substr(0, edit.copyTo));
+  switch (edit.finding) {
+    case UsesFinding::InsertDue:
+      out += edit.insertText;
+      out += source.substr(edit.copyTo);
+      return out;
+    case UsesFinding::RemoveDue:
+      out += source.substr(edit.deleteTo);
+      return out;
+    default:
+      return std::string(source);
+  }
+}
+
+}  // namespace qhaddin

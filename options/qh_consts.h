@@ -1,0 +1,25 @@
+// Unit QhConsts: names shared by the package's units. It holds no code; the package still
+// counts it first in its start-up order.
+#pragma once
+
+#include <string_view>
+
+namespace qhconsts {
+
+// The runtime unit that the developer's program compiles in, and the name that the
+// uses-clause edit puts into the program source.
+inline constexpr std::string_view kRuntimeUnitName = "Errantscribe";
+
+// The section of option files that holds the logging options.
+inline constexpr std::string_view kOptionsSection = "Errantscribe";
+
+// The host's default project options file, below its installation folder, and the registry
+// key (under HKEY_LOCAL_MACHINE, without its leading backslash) that names that folder.
+inline constexpr std::string_view kDefaultOptionsFile = "\\Bin\\DefProj.dof";
+inline constexpr std::string_view kHostKeyPrefix = "SOFTWARE\\Borland\\Delphi\\";
+inline constexpr std::string_view kRootDirValue = "RootDir";
+
+// What the package build shows in the host's package list.
+inline constexpr std::string_view kProductVersion = "1.0.0";
+
+}  // namespace qhconsts

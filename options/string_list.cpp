@@ -1,0 +1,56 @@
+#include "options/string_list.h"
+
+#include <algorithm>
+
+namespace qhoption {
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+}  // namespace
+
+void TStringList::CheckIndex(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw ListIndexError("string list index " + std::to_string(index) + " out of bounds (count " +
+                         std::to_string(Count()) + ")");
+  }
+}
+
+const std::string& TStringList::Get(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void TStringList::Put(int index, std::string text) {
+  CheckIndex(index);
+  items_[static_cast<std::size_t>(index)] = std::move(text);
+}
+
+void TStringList::Delete(int index) {
+  CheckIndex(index);
+  items_.erase(items_.begin() + index);
+}
+
+int TStringList::Add(std::string text) {
+  items_.push_back(std::move(text));
+  return Count() - 1;
+}
+
+int TStringList::IndexOf(std::string_view text) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (EqualsIgnoringAsciiCase(items_[static_cast<std::size_t>(i)], text)) return i;
+  }
+  return -1;
+}
+
+void TStringList::Assign(const TStringList& other) {
+  if (this != &other) items_ = other.items_;
+}
+
+}  // namespace qhoption
