@@ -1,0 +1,57 @@
+// Delta codes: how each entry after the first of a section is stored, as the change of its
+// line number and of the low 16 bits of its address against the entry before it. Four forms,
+// the first that fits is written:
+//   short         1 byte   line delta <= 3, address delta <= 60      ll aaaaaa (at most 252)
+//   long address  3 bytes  line delta <= 3, address delta <= 16,383  253, ll aaaaaa (bits 13-8), a (bits 7-0)
+//   long line     3 bytes  line delta <= 1,023, address delta <= 60  254, l (bits 7-0), ll aaaaaa (ll = bits 9-8)
+//   full          5 bytes  anything else                             255, line delta u16, address delta u16
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "linetable/table_buffer.h"
+
+namespace linetable {
+
+inline constexpr std::uint8_t kLongAddressCode = 253;
+inline constexpr std::uint8_t kLongLineCode = 254;
+inline constexpr std::uint8_t kFullCode = 255;
+
+struct Delta {
+  std::uint16_t line = 0;
+  std::uint16_t address = 0;
+};
+
+// Writes the code for `delta` in its shortest form.
+inline void EncodeDelta(Delta delta, TableBuffer& out) {
+  const unsigned line = delta.line;
+  const unsigned address = delta.address;
+  if (line <= 3 && address <= 60) {
+    out.PutU8(static_cast<std::uint8_t>(line << 6 | address));
+  } else if (line <= 3 && address <= 16383) {
+    unsigned char* p = out.Extend(3);
+    p[0] = kLongAddressCode;
+    p[1] = static_cast<unsigned char>(line << 6 | address >> 8);
+    p[2] = static_cast<unsigned char>(address);
+  } else if (line <= 1023 && address <= 60) {
+    unsigned char* p = out.Extend(3);
+    p[0] = kLongLineCode;
+    p[1] = static_cast<unsigned char>(line);
+    p[2] = static_cast<unsigned char>((line >> 8) << 6 | address);
+  } else {
+    unsigned char* p = out.Extend(5);
+    p[0] = kFullCode;
+    p[1] = static_cast<unsigned char>(line);
+    p[2] = static_cast<unsigned char>(line >> 8);
+    p[3] = static_cast<unsigned char>(address);
+    p[4] = static_cast<unsigned char>(address >> 8);
+  }
+}
+
+// Reads one code at `pos` of `bytes`, not beyond them. On success moves `pos` past the code and
+// returns true; returns false, leaving `pos` alone, when the code runs past the end.
+bool DecodeDelta(std::span<const unsigned char> bytes, std::size_t& pos, Delta& delta);
+
+}  // namespace linetable

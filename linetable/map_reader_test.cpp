@@ -1,0 +1,280 @@
+#include "linetable/map_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "linetable/test_support.h"
+
+namespace linetable {
+namespace {
+
+using testing::Bytes;
+using testing::MakeMap;
+using testing::MapEntryText;
+
+const std::string kEnd = "Bound resource files\r\n";
+
+// The module record that `map` gives, or the warning it earns (then the writer must be untouched).
+struct Outcome {
+  std::optional<int> warning;
+  Bytes record;
+};
+
+Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) {
+  TableWriter writer;
+  writer.BeginModule("Before.dpr");  // something already there, which a warning must leave alone
+  writer.EndModule();
+  const std::size_t before = writer.size();
+  Outcome outcome;
+  outcome.warning = ReadModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
+  if (outcome.warning) {
+    EXPECT_EQ(writer.size(), before) << "a map with a warning left bytes in the table";
+  }
+  outcome.record.assign(writer.bytes().begin() + before, writer.bytes().end());
+  return outcome;
+}
+
+// The whole table that `map` gives, decoded.
+LineTable ReadTable(std::string_view map) {
+  TableWriter writer;
+  writer.StartTable();
+  EXPECT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
+  writer.FinishTable();
+  std::optional<LineTable> table = DecodeLineTable(writer.bytes());
+  EXPECT_TRUE(table.has_value());
+  return table.value_or(LineTable{});
+}
+
+TEST(MapReader, WorkedExampleGivesTheDocumentedBytes) {
+  const std::string map = MakeMap({{"Unit1", "Unit1.pas",
+                                    {{28, 0x44F24}, {29, 0x44F40}, {30, 0x44F48}, {31, 0x44F4D},
+                                     {35, 0x44F56}, {36, 0x45100}, {20, 0x45110}}}});
+  Bytes expected = {
+      0x08, 'D', 'e', 'm', 'o', '.', 'd', 'p', 'r',  // module name
+      34, 0, 0, 0,                                   // module size M: the one section record
+      0x09, 'U', 'n', 'i', 't', '1', '.', 'p', 'a', 's',  // section name
+      0x1C, 0x00,                                    // first line 28
+      0x24, 0x4F, 0x04, 0x00,                        // first address 44F24
+      0x06, 0x00, 0x00, 0x00,                        // count of delta codes
+      0x5C,                                          // +1 line, +28: short
+      0x48,                                          // +1, +8
+      0x45,                                          // +1, +5
+      0xFE, 0x04, 0x09,                              // +4, +9: long line
+      0xFD, 0x41, 0xAA,                              // +1, +426: long address
+      0xFF, 0xF0, 0xFF, 0x10, 0x00,                  // -16 (65,520), +16: full
+  };
+  expected.resize(expected.size() + 6 * 40, 0);  // module filler, 40 bytes per delta code
+  const Outcome outcome = ReadRecord(map);
+  EXPECT_EQ(outcome.warning, std::nullopt);
+  EXPECT_EQ(outcome.record, expected);
+}
+
+TEST(MapReader, SectionsWithoutEntriesAreLeftOutAndEachKeepsItsOwnCount) {
+  std::string map = MakeMap({{"Empty1", "Empty1.pas", {}},
+                             {"A", "A.pas", {{1, 0x10}, {2, 0x20}, {3, 0x30}}},
+                             {"Empty2", "Empty2.pas", {}},
+                             {"B", "B.pas", {{7, 0x40}}},
+                             {"Empty3", "Empty3.pas", {}}});
+  const LineTable table = ReadTable(map);
+  ASSERT_EQ(table.modules.size(), 1u);
+  const auto& sections = table.modules[0].sections;
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].fileName, "A.pas");
+  EXPECT_EQ(sections[0].entries.size(), 3u);
+  EXPECT_EQ(sections[1].fileName, "B.pas");
+  ASSERT_EQ(sections[1].entries.size(), 1u);
+  EXPECT_EQ(sections[1].entries[0].line, 7);
+}
+
+TEST(MapReader, SectionNameIsTheFileNamePartWhateverTheSeparator) {
+  const std::string longName(300, 'n');
+  const LineTable table = ReadTable(MakeMap({{"U1", "C:\\Src\\Unit1.pas", {{1, 1}}},
+                                             {"U2", "src/lib/unit2.pas", {{1, 1}}},
+                                             {"U3", "D:Unit3.pas", {{1, 1}}},
+                                             {"U4", "unzip\\ZIPTYPES.PAS", {{1, 1}}},
+                                             {"U5", longName, {{1, 1}}}}));
+  ASSERT_EQ(table.modules.size(), 1u);
+  const auto& sections = table.modules[0].sections;
+  ASSERT_EQ(sections.size(), 5u);
+  EXPECT_EQ(sections[0].fileName, "Unit1.pas");
+  EXPECT_EQ(sections[1].fileName, "unit2.pas");
+  EXPECT_EQ(sections[2].fileName, "Unit3.pas");
+  EXPECT_EQ(sections[3].fileName, "ZIPTYPES.PAS");
+  EXPECT_EQ(sections[4].fileName, longName.substr(0, 255)) << "a long name is cut to its length byte";
+}
+
+TEST(MapReader, LinesAndAddressesKeepTheDocumentedSixteenBitBehaviour) {
+  const LineTable table = ReadTable(MakeMap({{"U", "U.pas",
+                                              {{70000, 0x1000},           // above 65,535: low 16 bits
+                                               {70000, 0x1000, 2},        // same offset in segment 2
+                                               {69999, 0x11000},          // one below, 65,536 further
+                                               {10, 0x11004}}}}));
+  const auto& entries = table.modules.at(0).sections.at(0).entries;
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].line, 70000 & 0xFFFF);
+  EXPECT_EQ(entries[1].address, 0x1000u);
+  EXPECT_EQ(entries[2].line, 69999 & 0xFFFF);
+  EXPECT_EQ(entries[2].address, 0x1000u) << "a step of exactly 65,536 is stored as 0";
+  EXPECT_EQ(entries[3].line, 10);
+  EXPECT_EQ(entries[3].address, 0x1004u);
+}
+
+struct WarningCase {
+  const char* name;
+  std::string map;
+  int warning;
+  HostVersion version = HostVersion::V5;
+};
+
+const std::string kHeader = "Line numbers for Demo(Demo.dpr) segment .text\r\n";
+const std::string kEntries = MapEntryText(28, 0x44F24) + MapEntryText(29, 0x44F40);
+
+class MapWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(MapWarnings, EarnTheirWarningAndWriteNothing) {
+  EXPECT_EQ(ReadRecord(GetParam().map, GetParam().version).warning, GetParam().warning);
+}
+
+std::string WithLfOnly(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, MapWarnings,
+    ::testing::Values(
+        WarningCase{"EmptyMap", "", kWarnNotDetailed},
+        WarningCase{"NoLineNumbers", "Publics by Value\r\nBound resource files\r\n", kWarnNotDetailed},
+        WarningCase{"LineNumbersInOtherCase", "line numbers for Demo(Demo.dpr)\r\n\r\n" + kEnd,
+                    kWarnNotDetailed},
+        WarningCase{"NoEndMarker", kHeader + "\r\n" + kEntries + "\r\n\r\n", kWarnCorrupted},
+        WarningCase{"EndMarkerOnlyBeforeTheLineNumbers",
+                    "Bound resource files\r\n" + kHeader + "\r\n" + kEntries + "\r\n", kWarnCorrupted},
+        WarningCase{"V5WithOnlyTheV3Marker", kHeader + "\r\n" + kEntries + "\r\nProgram entry point at\r\n",
+                    kWarnCorrupted},
+        WarningCase{"V3WithOnlyTheV5Marker", MakeMap({{"U", "U.pas", {{1, 1}}}}, "Bound resource files"),
+                    kWarnCorrupted, HostVersion::V3},
+        WarningCase{"HeaderWithoutOpenParenthesis",
+                    "Line numbers for Demo Demo.dpr) segment\r\n\r\n" + kEntries + "\r\n" + kEnd,
+                    kWarnCorrupted},
+        WarningCase{"HeaderWithoutCloseParenthesis",
+                    "Line numbers for Demo(Demo.dpr segment\r\n\r\n" + kEntries + "\r\n" + kEnd,
+                    kWarnCorrupted},
+        WarningCase{"HeaderWithoutLineBreak", "Line numbers for Demo(Demo.dpr)" + kEnd,
+                    kWarnCorrupted},
+        WarningCase{"HeaderWithoutEmptyLineBelow", kHeader + kEntries + "\r\n" + kEnd,
+                    kWarnCorrupted},
+        WarningCase{"HeaderLastBeforeEndMarker", kHeader + kEnd, kWarnCorrupted},
+        WarningCase{"EntriesLineWithPartOfAnEntry",
+                    kHeader + "\r\n" + kEntries + "    30\r\n" + kEnd, kWarnCorrupted},
+        WarningCase{"EntriesLineWithTrailingBlank",
+                    kHeader + "\r\n" + kEntries + " \r\n" + kEnd, kWarnCorrupted},
+        WarningCase{"EntriesLineEndingInLfAlone",
+                    kHeader + "\r\n" + kEntries + "\n" + kEntries + "\r\n" + kEnd, kWarnCorrupted},
+        WarningCase{"EveryLineEndingInLfAlone", WithLfOnly(MakeMap({{"U", "U.pas", {{1, 1}, {2, 2}}}})),
+                    kWarnCorrupted},
+        WarningCase{"CarriageReturnWithoutLineFeed",
+                    kHeader + "\r\n" + kEntries + "\r\n\r" + kEntries + "\r\n" + kEnd, kWarnCorrupted},
+        WarningCase{"LastLineWithoutLineBreak", kHeader + "\r\n" + kEntries + kEnd, kWarnCorrupted},
+        WarningCase{"OtherTextInThePart",
+                    kHeader + "\r\n" + kEntries + "\r\nSomething else\r\n" + kEnd, kWarnCorrupted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FieldCase {
+  const char* name;
+  std::string entry;     // the second entry of the line
+  std::string message;   // empty: the entry is read
+  std::uint16_t line = 0;
+  std::uint32_t address = 0;
+};
+
+class EntryFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(EntryFields, ReadAsTheHostReadsNumbers) {
+  const FieldCase& c = GetParam();
+  // Lines 1 to 4 before the entries line, so the entries stand on line 5.
+  const std::string map = "Detailed map\r\n\r\n" + kHeader + "\r\n" + MapEntryText(28, 0x6BB00) + c.entry +
+                          "\r\n" + kEnd;
+  if (!c.message.empty()) {
+    try {
+      ReadRecord(map);
+      ADD_FAILURE() << "no conversion error";
+    } catch (const platform::ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    return;
+  }
+  TableWriter writer;
+  writer.StartTable();
+  ASSERT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
+  writer.FinishTable();
+  const auto table = DecodeLineTable(writer.bytes());
+  ASSERT_TRUE(table);
+  const auto& entries = table->modules.at(0).sections.at(0).entries;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].line, c.line);
+  EXPECT_EQ(entries[1].address, c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversion, EntryFields,
+    ::testing::Values(
+        FieldCase{"AddressNotHex", "    29 0001:0006GB98",
+                  R"(Demo.map:5: entry 2: address "0006GB98" is not hexadecimal)"},
+        FieldCase{"AddressWithInnerBlank", "    29 0001:0006 B98",
+                  R"(Demo.map:5: entry 2: address "0006 B98" is not hexadecimal)"},
+        FieldCase{"AddressBlank", "    29 0001:        ",
+                  R"(Demo.map:5: entry 2: address "        " is not hexadecimal)"},
+        FieldCase{"AddressWithControlByte", std::string("    29 0001:0006B\x01") + "98",
+                  R"(Demo.map:5: entry 2: address "0006B\x0198" is not hexadecimal)"},
+        FieldCase{"LineNotDecimal", "    x9 0001:0006BB98",
+                  R"(Demo.map:5: entry 2: line number "    x9" is not a decimal number)"},
+        FieldCase{"LineWithTrailingBlank", "   29  0001:0006BB98",
+                  R"(Demo.map:5: entry 2: line number "   29 " is not a decimal number)"},
+        FieldCase{"LineBlank", "       0001:0006BB98",
+                  R"(Demo.map:5: entry 2: line number "      " is not a decimal number)"},
+        FieldCase{"LineSignOnly", "     - 0001:0006BB98",
+                  R"(Demo.map:5: entry 2: line number "     -" is not a decimal number)"},
+        FieldCase{"AddressPaddedWithBlanks", "    29 0001:  6bb98 ", "", 29, 0x6BB98},
+        FieldCase{"LineWithPlusSign", "   +29 0001:0006BB98", "", 29, 0x6BB98},
+        FieldCase{"LineNegative", "    -1 0001:0006BB98", "", 65535, 0x6BB98},
+        FieldCase{"LineWithoutBlanks", "123456 0001:0006BB98", "", 123456 & 0xFFFF, 0x6BB98}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every prefix of a map, in a buffer of exactly its size (so a read past it is caught by the
+// sanitizer build), and every prefix of its line-number part followed by the end marker.
+TEST(MapReader, TruncatedMapsNeverReadPastTheirEnd) {
+  const std::string map = MakeMap({{"Unit1", "C:\\Src\\Unit1.pas", {{28, 0x44F24}, {29, 0x44F40}, {35, 0x44F56},
+                                                                   {36, 0x45100}, {20, 0x45110}}},
+                                   {"Empty", "Empty.pas", {}},
+                                   {"Unit2", "Unit2.pas", {{1, 0x100}, {2, 0x104}}}});
+  const std::size_t partStart = map.find("Line numbers for ");
+  const std::size_t partEnd = map.find("Bound resource files");
+  for (std::size_t length = 0; length <= map.size(); ++length) {
+    auto exact = std::make_unique<char[]>(length);
+    map.copy(exact.get(), length);
+    const Outcome whole = ReadRecord(std::string_view(exact.get(), length));
+    // Whatever follows the end marker is never read.
+    EXPECT_EQ(whole.warning.has_value(), length < partEnd + std::string_view("Bound resource files").size())
+        << length;
+
+    if (length < partStart + std::string_view("Line numbers for ").size() || length > partEnd) continue;
+    const std::string cut = map.substr(0, length) + kEnd;
+    auto exactCut = std::make_unique<char[]>(cut.size());
+    cut.copy(exactCut.get(), cut.size());
+    const std::string_view view(exactCut.get(), cut.size());
+    const Outcome part = ReadRecord(view);
+    if (part.warning) {
+      EXPECT_EQ(*part.warning, kWarnCorrupted) << length;
+    } else {
+      ReadTable(view);  // whatever was read must make a table that reads back
+    }
+  }
+}
+
+}  // namespace
+}  // namespace linetable

@@ -1,0 +1,179 @@
+// Reads a line table back from the end of a file. Every field is read through a cursor that
+// stays inside the bytes it was given; every length and count is checked against the bytes
+// that remain before it is used, and a damaged table is reported with the file offset of the
+// field that does not fit.
+#include <string>
+
+#include "linetable/delta_code.h"
+#include "linetable/file_io.h"
+#include "linetable/line_table.h"
+
+namespace linetable {
+
+namespace {
+
+constexpr std::size_t kTrailerSize = 8;
+
+std::uint32_t LoadU32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+}
+
+// Reads fields from [pos, end) of a table block whose first byte is at file offset `base`.
+class Cursor {
+ public:
+  Cursor(std::span<const unsigned char> block, std::uint64_t base, std::size_t pos, std::size_t end)
+      : block_(block.first(end)), base_(base), pos_(pos) {}
+
+  std::size_t pos() const { return pos_; }
+  std::size_t left() const { return block_.size() - pos_; }
+  bool AtEnd() const { return pos_ == block_.size(); }
+
+  std::uint8_t U8(const char* what) { return Take(1, what)[0]; }
+  std::uint16_t U16(const char* what) {
+    const unsigned char* p = Take(2, what);
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+  }
+  std::uint32_t U32(const char* what) { return LoadU32(Take(4, what)); }
+  std::string Name(const char* what) {
+    const std::size_t length = U8(what);
+    const unsigned char* p = Take(length, what);
+    return std::string(reinterpret_cast<const char*>(p), length);
+  }
+  void Skip(std::uint64_t n, const char* what) {
+    if (n > left()) Fail(pos_, std::string(what) + " of " + std::to_string(n) + " bytes, but only " +
+                                   std::to_string(left()) + " bytes remain");
+    pos_ += static_cast<std::size_t>(n);
+  }
+  Delta Code(std::uint32_t index, std::uint32_t count) {
+    Delta delta;
+    if (!DecodeDelta(block_, pos_, delta)) {
+      Fail(pos_, "delta code " + std::to_string(index + 1) + " of " + std::to_string(count) +
+                     " runs past the end of the module's section records");
+    }
+    return delta;
+  }
+
+  [[noreturn]] void Fail(std::size_t at, const std::string& what) const {
+    throw TableError(base_ + at, what);
+  }
+
+ private:
+  const unsigned char* Take(std::size_t n, const char* what) {
+    if (n > left()) {
+      Fail(pos_, std::string("expected ") + what + " (" + std::to_string(n) + " bytes), found " +
+                     std::to_string(left()) + " bytes");
+    }
+    const unsigned char* p = block_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+
+  std::span<const unsigned char> block_;
+  std::uint64_t base_;
+  std::size_t pos_;
+};
+
+SectionRecord ReadSection(Cursor& records, std::uint64_t& deltaCodes) {
+  SectionRecord section;
+  section.offset = records.pos();
+  section.fileName = records.Name("section name");
+  LineEntry entry;
+  entry.line = records.U16("first line number");
+  entry.address = records.U32("first address");
+  const std::size_t countAt = records.pos();
+  const std::uint32_t count = records.U32("delta code count");
+  // Every code takes at least one byte.
+  if (count > records.left()) {
+    records.Fail(countAt, "count of " + std::to_string(count) + " delta codes, but only " +
+                              std::to_string(records.left()) + " bytes of section records remain");
+  }
+  section.entries.reserve(std::size_t{count} + 1);
+  section.entries.push_back(entry);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Delta delta = records.Code(i, count);
+    entry.line = static_cast<std::uint16_t>(entry.line + delta.line);
+    entry.address += delta.address;
+    section.entries.push_back(entry);
+  }
+  deltaCodes += count;
+  return section;
+}
+
+ModuleRecord ReadModule(Cursor& table, std::span<const unsigned char> block, std::uint64_t base) {
+  ModuleRecord module;
+  module.offset = table.pos();
+  module.name = table.Name("module name");
+  const std::size_t sizeAt = table.pos();
+  module.size = table.U32("module size");
+  if (module.size > table.left()) {
+    table.Fail(sizeAt, "module size of " + std::to_string(module.size) + " bytes, but only " +
+                           std::to_string(table.left()) + " bytes remain before the trailer");
+  }
+  Cursor records(block, base, table.pos(), table.pos() + module.size);
+  std::uint64_t deltaCodes = 0;
+  while (!records.AtEnd()) module.sections.push_back(ReadSection(records, deltaCodes));
+  table.Skip(module.size, "section records");
+  table.Skip(deltaCodes * kFillerPerDeltaCode, "module filler");
+  return module;
+}
+
+// Decodes `block` (the table without its trailer) that starts at file offset `base`.
+LineTable DecodeBlock(std::span<const unsigned char> block, std::uint64_t base) {
+  LineTable table;
+  table.blockOffset = base;
+  table.totalSize = static_cast<std::uint32_t>(block.size());
+  Cursor cursor(block, base, 0, block.size());
+  if (block.size() < kLeadingFillerSize) {
+    cursor.Fail(block.size(), "total size of " + std::to_string(block.size()) +
+                                  " bytes, smaller than the leading filler of " +
+                                  std::to_string(kLeadingFillerSize) + " bytes");
+  }
+  cursor.Skip(kLeadingFillerSize, "leading filler");
+  while (!cursor.AtEnd()) table.modules.push_back(ReadModule(cursor, block, base));
+  return table;
+}
+
+// The total size S from a trailer at file offset `trailerAt`, checked against what precedes it.
+std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
+  const std::uint32_t totalSize = LoadU32(trailer);
+  if (totalSize > trailerAt) {
+    throw TableError(trailerAt, "total size of " + std::to_string(totalSize) + " bytes, but only " +
+                                    std::to_string(trailerAt) + " bytes precede the trailer");
+  }
+  return totalSize;
+}
+
+}  // namespace
+
+std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
+  if (fileBytes.size() < kTrailerSize) return std::nullopt;
+  const std::size_t trailerAt = fileBytes.size() - kTrailerSize;
+  if (LoadU32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
+  const std::uint32_t totalSize = TotalSize(fileBytes.data() + trailerAt, trailerAt);
+  const std::size_t blockAt = trailerAt - totalSize;
+  return DecodeBlock(fileBytes.subspan(blockAt, totalSize), blockAt);
+}
+
+std::optional<LineTable> ReadLineTable(const std::string& path) {
+  InputFile file;
+  std::string reason;
+  if (!file.Open(path, reason)) throw platform::FileOpenError(path, "cannot open for reading: " + reason);
+  const std::optional<std::uint64_t> size = file.Size();
+  if (!size) throw platform::FileOpenError(path, "cannot find the end of the file");
+  if (*size < kTrailerSize) return std::nullopt;
+  const std::uint64_t trailerAt = *size - kTrailerSize;
+  unsigned char trailer[kTrailerSize];
+  if (!file.ReadAt(trailerAt, trailer, sizeof trailer)) {
+    throw platform::FileOpenError(path, "cannot read the trailer at offset " + std::to_string(trailerAt));
+  }
+  if (LoadU32(trailer + 4) != kMagic) return std::nullopt;
+  const std::uint32_t totalSize = TotalSize(trailer, trailerAt);
+  const std::uint64_t blockAt = trailerAt - totalSize;
+  std::vector<unsigned char> block(totalSize);
+  if (!file.ReadAt(blockAt, block.data(), block.size())) {
+    throw platform::FileOpenError(path, "cannot read the table at offset " + std::to_string(blockAt));
+  }
+  return DecodeBlock(block, blockAt);
+}
+
+}  // namespace linetable
