@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Runs the x86_64 Windows build of libpath under Wine against Wine's registry: values are
+# prepared with Wine's reg tool (or, byte for byte, with the test helper), libpath.exe is
+# started with exact raw command lines, and the value's type and bytes are read back.
+# Usage: wine_test.sh LIBPATH_EXE HELPER_EXE. Exit code 77 (skipped) when they are not built.
+set -euo pipefail
+
+exe=$1
+helper=$2
+wine=/usr/lib/wine/wine64
+if [ ! -f "$exe" ] || [ ! -f "$helper" ]; then
+  echo "skipped: $exe or $helper is missing (the win64 build makes them: ./run build)"
+  exit 77
+fi
+if [ ! -x "$wine" ]; then
+  echo "skipped: $wine is missing (Debian package wine64)"
+  exit 77
+fi
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The program is a GUI-subsystem one that needs no DLL but the system's own.
+objdump=x86_64-w64-mingw32-objdump
+if command -v "$objdump" >/dev/null; then
+  headers=$("$objdump" -p "$exe")
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "libpath.exe is not a GUI-subsystem program"
+  dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+  [ "$dlls" = "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL " ] || fail "libpath.exe imports unexpected DLLs: $dlls"
+fi
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# libpath.exe sits in a folder with a blank in its name, as programs often do on Windows.
+mkdir -p "$work/My Tools"
+cp "$exe" "$work/My Tools/libpath.exe"
+cp "$helper" "$work/helper.exe"
+exe_win="Z:$(tr / '\\' <<<"$work/My Tools/libpath.exe")"
+"$wine" wineboot -i >/dev/null 2>&1
+
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+hex_or_dash() { local h; h=$(hex "$1"); echo "${h:--}"; }
+helper() { "$wine" "$work/helper.exe" "$@" | tr -d '\r'; }
+
+lib() { echo "Software\\Borland\\Delphi\\$1\\Library"; }
+name_of() { if [ "$1" = 3.0 ]; then echo SearchPath; else echo "Search Path"; fi; }
+
+# prepare VERSION TYPE TEXT: the value as Wine's reg tool writes it (text and a zero byte).
+prepare() {
+  "$wine" reg add "HKCU\\$(lib "$1")" /v "$(name_of "$1")" /t "$2" /d "$3" /f >/dev/null 2>&1 ||
+    fail "reg add $1 $2 $3"
+}
+# prepare_bytes VERSION TYPE HEXDATA: exactly these bytes.
+prepare_bytes() {
+  helper set "$(hex "$(lib "$1")")" "$(hex_or_dash "$(name_of "$1")")" "$2" "${3:--}" >/dev/null ||
+    fail "helper set $1"
+}
+
+# run_libpath CASE RAW_COMMAND_LINE: runs libpath.exe and expects exit code 0.
+run_libpath() {
+  local out
+  out=$(helper run "$exe_win" "$(hex "$2")")
+  [ "$out" = "exit=0" ] || fail "$1: libpath ended with \"$out\""
+}
+
+# expect CASE VERSION TYPE TEXT: the value holds TEXT and one zero byte, with type TYPE.
+expect() {
+  local want got
+  want="type=$3 data=$(printf '%s\0' "$4" | od -An -v -tx1 | tr -d ' \n')"
+  got=$(helper get "$(hex "$(lib "$2")")" "$(hex_or_dash "$(name_of "$2")")")
+  [ "$got" = "$want" ] || fail "$1: expected \"$want\", found \"$got\""
+}
+# expect_state CASE VERSION STATE: "no key" or "no value".
+expect_state() {
+  local got
+  got=$(helper get "$(hex "$(lib "$2")")" "$(hex_or_dash "$(name_of "$2")")")
+  [ "$got" = "$3" ] || fail "$1: expected \"$3\", found \"$got\""
+}
+
+SZ=1
+EXPAND_SZ=2
+tab=$'\t'
+
+c="blanks and tabs between unquoted words"
+prepare 5.0 REG_SZ 'A;B'
+run_libpath "$c" "libpath.exe  D:\\My${tab} ${tab}Lib | 5.0 +"
+expect "$c" 5.0 $SZ 'A;B;D:\My Lib'
+
+c="quoted program name, quoted folder, quoted bar, expandable type"
+prepare 5.0 REG_EXPAND_SZ '%DELPHI%\Lib'
+run_libpath "$c" "\"C:\\My Tools\\libpath.exe\" \"C:\\Program  Files\\Lib\"${tab}\"|\" 5.0 +"
+expect "$c" 5.0 $EXPAND_SZ '%DELPHI%\Lib;C:\Program  Files\Lib'
+
+c="empty quote pairs yield no argument"
+prepare 5.0 REG_SZ 'A'
+run_libpath "$c" "libpath.exe \"\" D:\\Z \"\" | 5.0 + ignored"
+expect "$c" 5.0 $SZ 'A;D:\Z'
+
+c="folder that only begins a longer entry is added"
+prepare 5.0 REG_SZ 'A;D:\Lib\Src'
+run_libpath "$c" 'libpath.exe D:\Lib | 5.0 +'
+expect "$c" 5.0 $SZ 'A;D:\Lib\Src;D:\Lib'
+
+c="folder already there"
+run_libpath "$c" 'libpath.exe D:\Lib | 5.0 +'
+expect "$c" 5.0 $SZ 'A;D:\Lib\Src;D:\Lib'
+
+c="remove the first entry"
+prepare 5.0 REG_SZ 'D:\X;A;B'
+run_libpath "$c" 'libpath.exe D:\X | 5.0 -'
+expect "$c" 5.0 $SZ 'A;B'
+
+c="version 3.0 uses SearchPath"
+prepare 3.0 REG_SZ 'A;B;C'
+run_libpath "$c" 'libpath.exe B | 3.0 -'
+expect "$c" 3.0 $SZ 'A;C'
+
+c="a bar glued to a word is no separator"
+prepare 5.0 REG_SZ 'A'
+run_libpath "$c" 'libpath.exe D:\X| 5.0 +'
+expect "$c" 5.0 $SZ 'A'
+
+c="other operation"
+run_libpath "$c" 'libpath.exe D:\X | 5.0 add'
+expect "$c" 5.0 $SZ 'A'
+
+c="argument longer than 256 characters"
+long="D:\\$(printf 'x%.0s' {1..300})"
+run_libpath "$c" "libpath.exe \"$long\" | 5.0 +"
+expect "$c" 5.0 $SZ "A;$long"
+
+c="add then remove gives the value back"
+prepare 5.0 REG_SZ 'A;B'
+run_libpath "$c" 'libpath.exe D:\Round Trip | 5.0 +'
+run_libpath "$c" 'libpath.exe D:\Round Trip | 5.0 -'
+expect "$c" 5.0 $SZ 'A;B'
+
+c="data without a terminating zero"
+prepare_bytes 5.0 $SZ "$(hex 'A;B')"
+run_libpath "$c" 'libpath.exe C | 5.0 +'
+expect "$c" 5.0 $SZ 'A;B;C'
+
+c="value with no data"
+prepare_bytes 5.0 $SZ ""
+run_libpath "$c" 'libpath.exe C | 5.0 +'
+expect "$c" 5.0 $SZ ';C'
+
+c="missing key"
+run_libpath "$c" 'libpath.exe D:\X | 9.9 +'
+expect_state "$c" 9.9 "no key"
+
+c="missing value"
+"$wine" reg add "HKCU\\$(lib 4.0)" /f >/dev/null 2>&1 || fail "reg add key 4.0"
+run_libpath "$c" 'libpath.exe D:\X | 4.0 +'
+expect_state "$c" 4.0 "no value"
+
+c="no separator argument"
+run_libpath "$c" 'libpath.exe D:\X 5.0 +'
+expect "$c" 5.0 $SZ ';C'
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures Wine check(s) failed"
+  exit 1
+fi
+echo "all Wine checks passed"
