@@ -219,7 +219,6 @@ TEST(IniFileWriteTest, WritesKeepWhatAnotherProgramChangedAndSkipUnchangedFiles)
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged file was replaced";
 
-  const IniFile untouched(dir / "never.ini");
   IniFile(dir / "never.ini").EraseSection("A");
   EXPECT_EQ(dir.Entries(), Names{"t.ini"}) << "deleting from a missing file created it";
 }
