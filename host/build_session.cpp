@@ -1,0 +1,203 @@
+#include "host/build_session.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "host/text_diff.h"
+#include "linetable/line_table.h"
+
+namespace qhhost {
+
+namespace fs = std::filesystem;
+
+// What the host knows of the executable at one moment.
+struct ExeState {
+  bool exists = false;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const ExeState&) const = default;
+
+  static ExeState Of(const std::string& path) {
+    ExeState state;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return state;
+    state.exists = true;
+    state.size = static_cast<std::uint64_t>(st.st_size);
+    state.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return state;
+  }
+};
+
+std::string SiblingPath(const std::string& projectPath, const char* extension) {
+  return projectPath.substr(0, projectPath.size() < 3 ? 0 : projectPath.size() - 3) + extension;
+}
+
+namespace {
+
+std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string Bytes(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  return digits + (n == 1 ? " byte" : " bytes");
+}
+
+// Which of the builder's warnings a box shows, by its text; -1 for any other box.
+int WarningCode(const TerminalMessageBoxes::Shown& shown) {
+  for (int code = 0; code <= 2; ++code)
+    if (shown.text == linetable::MapWarningText(code)) return code;
+  return -1;
+}
+
+}  // namespace
+
+void BuildSession::SendEvent(std::uint8_t code, bool flag, const char* what) {
+  out_ << "event " << int(code) << " (" << what << ")\n" << std::flush;
+  try {
+    services_.SendIdeEvent(code, flag);
+  } catch (const std::exception& e) {
+    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
+                     "): " + e.what());
+  } catch (...) {
+    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
+                     ") with an error of unknown type");
+  }
+  if (int live = LiveHostObjects(); live != 0)
+    out_ << "  note: the package still holds " << live << " host object(s) it did not release\n";
+}
+
+int BuildSession::RunCompile(const fs::path& folder, const std::string& command) {
+  out_ << "compile: " << command << "\n  (in " << folder.string() << ")\n" << std::flush;
+  std::cerr << std::flush;
+  pid_t pid = fork();
+  if (pid < 0) throw platform::Error(std::string("cannot start the compile command: ") + std::strerror(errno));
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) {
+      std::fprintf(stderr, "quillhook-host: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+      _exit(127);
+    }
+    // Running the project's compile command through the shell is the job here.
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::fprintf(stderr, "quillhook-host: cannot run /bin/sh: %s\n", std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw platform::Error(std::string("lost the compile command: ") + std::strerror(errno));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void BuildSession::ReportMaps(const std::string& exePath) {
+  std::vector<std::string> maps{SiblingPath(exePath, "map")};
+  for (const auto& dll : dllProjects_) maps.push_back(SiblingPath(dll, "map"));
+  out_ << "  map files for the line table:\n";
+  for (const auto& map : maps) {
+    std::error_code ec;
+    auto size = fs::file_size(map, ec);
+    out_ << "    " << map << (ec ? "  (missing)" : "  (" + Bytes(size) + ")") << "\n";
+  }
+}
+
+void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& beforeBuild,
+                                      const ExeState& afterCompile, std::size_t boxesBefore) {
+  const std::string exePath = SiblingPath(services_.projectPath().string(), "exe");
+  const std::string exeName = FileName(exePath);
+  ExeState afterEvent = ExeState::Of(exePath);
+
+  for (std::size_t i = boxesBefore; i < boxes_.shown().size(); ++i) {
+    int code = WarningCode(boxes_.shown()[i]);
+    if (code >= 0 && result.warning < 0) result.warning = code;
+  }
+  if (!result.compiled) {
+    out_ << "  compile failed: " << exeName
+         << (afterEvent == afterCompile ? " left as the compile left it\n" : " CHANGED after a failed compile\n");
+    return;
+  }
+  if (result.warning >= 0) {
+    out_ << "  warning " << result.warning << " shown; " << exeName
+         << (afterEvent == afterCompile ? " unchanged, no line table\n" : " CHANGED despite the warning\n");
+    return;
+  }
+  if (afterEvent != afterCompile) {
+    auto table = linetable::ReadLineTable(exePath);
+    if (!table) {
+      out_ << "  " << exeName << " changed, but it does not end with a line table\n";
+      return;
+    }
+    result.tableAppended = true;
+    std::size_t sections = 0, entries = 0;
+    for (const auto& module : table->modules) {
+      sections += module.sections.size();
+      for (const auto& section : module.sections) entries += section.entries.size();
+    }
+    out_ << "  line table appended to " << exeName << ": " << table->modules.size() << " module(s), "
+         << sections << " section(s), " << entries << " line entries, "
+         << Bytes(afterEvent.size - afterCompile.size) << "\n";
+    for (const auto& module : table->modules) {
+      out_ << "    " << module.name << ":";
+      for (const auto& section : module.sections)
+        out_ << " " << section.fileName << " (" << section.entries.size() << ")";
+      out_ << "\n";
+    }
+    return;
+  }
+  if (!afterCompile.exists) out_ << "  no " << exeName << ": no line table\n";
+  else if (!logging_) out_ << "  logging is off: no line table\n";
+  else if (afterCompile == beforeBuild) out_ << "  " << exeName << " was not relinked: no second line table\n";
+  else out_ << "  no line table appended to " << exeName << "\n";
+}
+
+BuildResult BuildSession::Build(const fs::path& project, const std::string& command) {
+  BuildResult result;
+  services_.OpenProject(project);
+  const std::string projectPath = services_.projectPath().string();
+  const std::string projectName = FileName(projectPath);
+  const std::string exePath = SiblingPath(projectPath, "exe");
+  const std::string mapPath = SiblingPath(exePath, "map");
+  EditBuffer& buffer = *services_.projectBuffer();
+
+  ExeState beforeBuild = ExeState::Of(exePath);
+  bool mapBefore = fs::exists(mapPath);
+  std::string sourceBefore = buffer.text();
+
+  SendEvent(toolintf::kEventBeforeCompile, true, "before compile");
+  if (std::string diff = LineDiff(sourceBefore, buffer.text(), projectName); !diff.empty()) {
+    out_ << "  uses clause edited in the editor buffer:\n";
+    for (std::size_t start = 0; start < diff.size();) {
+      std::size_t end = diff.find('\n', start);
+      out_ << "    " << diff.substr(start, end - start) << "\n";
+      start = end + 1;
+    }
+  } else {
+    out_ << "  uses clause unchanged\n";
+  }
+  if (services_.SaveProject()) {
+    result.sourceSaved = true;
+    out_ << "  saved " << projectName << "\n";
+  }
+  if (mapBefore && !fs::exists(mapPath)) out_ << "  old " << FileName(mapPath) << " deleted\n";
+  out_ << std::flush;
+
+  int status = RunCompile(services_.projectPath().parent_path(), command);
+  result.compiled = status == 0;
+  out_ << (result.compiled ? "compile succeeded\n" : "compile FAILED (exit status " + std::to_string(status) + ")\n");
+  services_.ReloadProject();
+
+  ExeState afterCompile = ExeState::Of(exePath);
+  if (result.compiled && logging_ && afterCompile.exists && afterCompile != beforeBuild) ReportMaps(exePath);
+  std::size_t boxesBefore = boxes_.shown().size();
+  SendEvent(toolintf::kEventAfterCompile, result.compiled, result.compiled ? "after compile, success" : "after compile, failure");
+  ReportAfterCompile(result, beforeBuild, afterCompile, boxesBefore);
+  out_ << std::flush;
+  return result;
+}
+
+}  // namespace qhhost

@@ -1,0 +1,64 @@
+// One compile of a project as the host IDE runs it, told step by step on the terminal: event 0
+// to the notifiers, the changed program source saved, the project's compile command run in the
+// project's folder, the source reloaded, event 1 with the compile's success, and then what the
+// add-in did: the uses-clause edit, the map files, the line table appended or the warning shown.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/host_services.h"
+#include "host/terminal_message_boxes.h"
+#include "platform/errors.h"
+
+namespace qhhost {
+
+// An error that came out of the package during an event; the message names the event.
+class EventError : public platform::Error {
+ public:
+  using platform::Error::Error;
+};
+
+struct ExeState;
+
+struct BuildResult {
+  bool compiled = false;      // the compile command succeeded
+  bool sourceSaved = false;   // the package changed the source, and it was saved
+  bool tableAppended = false;
+  int warning = -1;           // the map warning shown, when one was
+};
+
+class BuildSession {
+ public:
+  // `dllProjects` are the DLL projects on the package's list, for the report of map files.
+  BuildSession(HostServices& services, TerminalMessageBoxes& boxes, std::ostream& out,
+               bool logging, std::vector<std::string> dllProjects)
+      : services_(services), boxes_(boxes), out_(out), logging_(logging),
+        dllProjects_(std::move(dllProjects)) {}
+
+  // Compiles `project` with `command` (run by /bin/sh in the project's folder). Throws
+  // EventError for an error out of the package, platform::Error for a file the host cannot
+  // read or write.
+  BuildResult Build(const std::filesystem::path& project, const std::string& command);
+
+ private:
+  int RunCompile(const std::filesystem::path& folder, const std::string& command);
+  void SendEvent(std::uint8_t code, bool flag, const char* what);
+  void ReportMaps(const std::string& exePath);
+  void ReportAfterCompile(BuildResult& result, const ExeState& beforeBuild,
+                          const ExeState& afterCompile, std::size_t boxesBefore);
+
+  HostServices& services_;
+  TerminalMessageBoxes& boxes_;
+  std::ostream& out_;
+  bool logging_;
+  std::vector<std::string> dllProjects_;
+};
+
+// The path the package forms from a project path: its last three characters replaced by
+// `extension` (three characters), as the host IDE's add-ins do.
+std::string SiblingPath(const std::string& projectPath, const char* extension);
+
+}  // namespace qhhost

@@ -1,0 +1,196 @@
+// quillhook-host: a stand-in for the host IDE. It loads one package build, lets it register,
+// and compiles projects the way the IDE does, sending the package its before- and
+// after-compile events and telling on the terminal what the package did.
+//
+// Exit status: 0 every compile succeeded, 1 a compile failed, 2 bad command line, 3 an error
+// (a package that cannot be loaded, an error out of the package, a file the host cannot use).
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "host/build_session.h"
+#include "host/host_services.h"
+#include "host/package.h"
+#include "host/terminal_message_boxes.h"
+#include "host/text_diff.h"
+#include "options/qh_consts.h"
+#include "options/string_list.h"
+#include "platform/memory_registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitCompileFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitError = 3;
+
+// What a fresh host installation's default project options hold: no debug information, no map.
+constexpr const char* kFreshDefaultOptions = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
+
+struct Settings {
+  int version = 5;
+  std::string packageFile;
+  std::string root;
+  std::string log;
+  std::string answer = "no";
+  std::vector<std::string> dlls;
+  std::vector<std::string> projects;
+  std::string command;
+  int times = 1;
+};
+
+std::string DefaultRoot() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    return (fs::path(data) / "quillhook-host").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local/share/quillhook-host").string();
+  throw platform::Error("no HOME to put the host root folder in; give --root DIR");
+}
+
+std::string PackagesDir() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "lib";
+  return (self.parent_path().parent_path() / "lib").string();
+}
+
+// Makes sure the root folder has its default project options file; returns its text.
+std::string PrepareRoot(const fs::path& root) {
+  fs::path options = root / "Bin" / "DefProj.dof";
+  std::error_code ec;
+  fs::create_directories(options.parent_path(), ec);
+  if (ec) throw platform::WriteError(options.parent_path().string(), ec.message());
+  if (!fs::exists(options)) qhhost::ReplaceWholeFile(options, kFreshDefaultOptions);
+  return qhhost::ReadWholeFile(options);
+}
+
+void PrintIndented(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::cout << "    " << text.substr(start, end - start) << "\n";
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+}
+
+int Run(const Settings& settings, bool build) {
+  const std::string versionText = std::to_string(settings.version) + ".0";
+  const fs::path root = fs::absolute(settings.root.empty() ? DefaultRoot() : settings.root);
+  const fs::path defaultOptions = root / "Bin" / "DefProj.dof";
+  const std::string optionsBefore = PrepareRoot(root);
+
+  // The package finds the host's folder through the registry, as it does in the IDE.
+  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
+                                             std::string(qhconsts::kHostKeyPrefix) + versionText,
+                                             qhconsts::kRootDirValue, root.string());
+  std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
+
+  qhhost::TerminalMessageBoxes boxes(std::cout, stdin,
+                                     settings.answer == "yes" ? platform::MessageAnswer::Yes
+                                                              : platform::MessageAnswer::No);
+  platform::ScopedMessageBoxes boxesInstalled(boxes);
+  qhhost::HostServices services;
+  toolintf::ToolServices = &services;
+  struct ClearServices {
+    ~ClearServices() { toolintf::ToolServices = nullptr; }
+  } clearServices;
+
+  const std::string packagePath = settings.packageFile.empty()
+                                      ? qhhost::PackageFileName(PackagesDir(), settings.version)
+                                      : settings.packageFile;
+  qhhost::LoadedPackage package(packagePath);
+  std::string description = package.Description(), version = package.Version();
+  std::cout << "loaded " << packagePath << "\n";
+  if (!description.empty()) std::cout << "  " << description << (version.empty() ? "" : " " + version) << "\n";
+
+  try {
+    package.Register();
+  } catch (const std::exception& e) {
+    throw qhhost::EventError(std::string("the package failed in Register: ") + e.what());
+  }
+  std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
+  if (auto diff = qhhost::LineDiff(optionsBefore, qhhost::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
+    std::cout << "  default project options changed:\n";
+    PrintIndented(diff);
+  }
+
+  if (!settings.log.empty()) package.ActivateLog() = settings.log == "on";
+  for (const auto& dll : settings.dlls) package.RealDLLString().Add(dll);
+  const bool logging = package.ActivateLog();
+  std::cout << "logging " << (logging ? "on" : "off");
+  for (const auto& dll : settings.dlls) std::cout << ", DLL project " << dll;
+  std::cout << "\n";
+
+  int exitCode = 0;
+  if (build) {
+    qhhost::BuildSession session(services, boxes, std::cout, logging, settings.dlls);
+    int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
+    for (int round = 0; round < settings.times; ++round) {
+      for (const auto& project : settings.projects) {
+        std::cout << "\n== build " << ++n << " of " << total << ": " << project << "\n";
+        if (!session.Build(project, settings.command).compiled) exitCode = kExitCompileFailed;
+      }
+    }
+    std::cout << "\n";
+  }
+
+  bool unloaded = package.Unload();
+  std::cout << "package unloaded"
+            << (services.notifiers().empty() ? "; its notifier was taken back\n"
+                                             : "; NOTE: its notifier is still with the host\n");
+  if (!unloaded) std::cout << "  note: the library is still mapped in the process\n";
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
+  app.fallthrough();
+  Settings settings;
+  app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
+      ->check(CLI::IsMember({5, 4, 3}))
+      ->capture_default_str();
+  app.add_option("--package-file", settings.packageFile,
+                 "Load this library instead of lib/libQuillhookN.so beside the program");
+  app.add_option("--root", settings.root,
+                 "Host root folder, holding Bin/DefProj.dof (default: quillhook-host under the user's data folder)");
+  app.add_option("--log", settings.log, "Switch logging on or off (default: as the package starts)")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--dll", settings.dlls, "DLL project whose map joins the line table (repeatable)");
+  app.add_option("--answer", settings.answer, "Answer to questions when standard input is no terminal")
+      ->check(CLI::IsMember({"yes", "no"}))
+      ->capture_default_str();
+  app.add_option("--compile", settings.command,
+                 "The projects' compile command, run by /bin/sh in the project's folder; its exit status is the success");
+  app.add_option("--times", settings.times, "Build the projects this many times in a row")
+      ->check(CLI::Range(1, 100))
+      ->capture_default_str();
+
+  auto* build = app.add_subcommand("build", "Compile projects through the package, one after the other");
+  build->add_option("PROJECT", settings.projects, "Program project (.dpr)")->required()->check(CLI::ExistingFile);
+  app.add_subcommand("info", "Load the package, let it register, and unload it");
+  app.require_subcommand(1);
+
+  try {
+    app.parse(argc, argv);
+    if (build->parsed() && settings.command.empty())
+      throw CLI::RequiredError("--compile (the compile command for build)");
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : kExitUsage;
+  }
+
+  try {
+    return Run(settings, build->parsed());
+  } catch (const std::exception& e) {
+    std::cout << std::flush;
+    std::cerr << "quillhook-host: error: " << e.what() << "\n";
+    return kExitError;
+  }
+}

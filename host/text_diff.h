@@ -1,0 +1,18 @@
+// A line diff of two versions of a text, in the unified layout, for showing what an edit did.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qhhost {
+
+// The changed lines of `after` against `before` as one hunk with `context` lines around it
+// (the lines from the first to the last difference; enough for the one edit of a compile
+// hook). Lines end at LF. The line end most lines have is not shown; the other one is, as
+// "\r" (CR LF among LF lines) or "\n" (LF among CR LF lines), and so are a CR that ends no
+// line and other control characters, so that a stray line break is visible. Empty when the
+// texts are equal.
+std::string LineDiff(std::string_view before, std::string_view after, std::string_view name,
+                     int context = 2);
+
+}  // namespace qhhost

@@ -1,0 +1,33 @@
+#include "host/text_diff.h"
+
+#include <gtest/gtest.h>
+
+namespace qhhost {
+namespace {
+
+TEST(LineDiffTest, ShowsOneHunkWithContext) {
+  const std::string before = "program Demo;\r\n\r\nuses\r\n  SysUtils,\r\n  Report;\r\n\r\nbegin\r\nend.\r\n";
+  const std::string after = "program Demo;\r\n\r\nuses\r\n  Errantscribe,\r\n  SysUtils,\r\n  Report;\r\n\r\nbegin\r\nend.\r\n";
+  EXPECT_EQ(LineDiff(before, after, "Demo.dpr"),
+            "--- Demo.dpr (before)\n+++ Demo.dpr (after)\n"
+            "@@ -2,4 +2,5 @@\n"
+            " \n uses\n+  Errantscribe,\n   SysUtils,\n   Report;\n");
+  EXPECT_EQ(LineDiff(after, before, "Demo.dpr"),
+            "--- Demo.dpr (before)\n+++ Demo.dpr (after)\n"
+            "@@ -2,5 +2,4 @@\n"
+            " \n uses\n-  Errantscribe,\n   SysUtils,\n   Report;\n");
+}
+
+TEST(LineDiffTest, EqualTextsGiveNothingAndStrayBreaksShow) {
+  EXPECT_EQ(LineDiff("a\nb\n", "a\nb\n", "x"), "");
+  EXPECT_EQ(LineDiff("uses\r\n", "uses\r\r\n", "x"), "--- x (before)\n+++ x (after)\n@@ -1,1 +1,1 @@\n-uses\n+uses\\r\n");
+  // A CR LF among LF lines, and an LF among CR LF lines, show which line changed its end.
+  EXPECT_EQ(LineDiff("a\nuses\nb\n", "a\nuses\r\nb\n", "x"),
+            "--- x (before)\n+++ x (after)\n@@ -1,3 +1,3 @@\n a\n-uses\n+uses\\r\n b\n");
+  EXPECT_EQ(LineDiff("a\r\nuses\r\n", "a\r\nuses\n", "x"),
+            "--- x (before)\n+++ x (after)\n@@ -1,2 +1,2 @@\n a\n-uses\n+uses\\n\n");
+  EXPECT_EQ(LineDiff("", "a", "x"), "--- x (before)\n+++ x (after)\n@@ -0,0 +1,1 @@\n+a\n");
+}
+
+}  // namespace
+}  // namespace qhhost
