@@ -84,9 +84,13 @@ std::string StoredValue(const std::string& path, std::string_view section, std::
     throw UnstorableTextError(path, "[" + std::string(section) + "] " + std::string(key) +
                                         ": value " + Shown(value) +
                                         " holds a line break or a zero byte");
-  if (HasOuterBlanks(value) || ini::Unquote(value).size() != value.size())
-    return "\"" + std::string(value) + "\"";
-  return std::string(value);
+  std::string stored;
+  const bool quote = HasOuterBlanks(value) || ini::Unquote(value).size() != value.size();
+  stored.reserve(value.size() + 2);
+  if (quote) stored += '"';
+  stored.append(value);
+  if (quote) stored += '"';
+  return stored;
 }
 
 std::string Erased(std::string_view text, const std::vector<Line>& lines,
