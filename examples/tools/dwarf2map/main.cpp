@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       {"resources", dwarf2map::EndMarkers::BoundResources},
       {"entry", dwarf2map::EndMarkers::EntryPoint},
       {"none", dwarf2map::EndMarkers::None}};
-  app.add_option("--end", markers, "End markers after the line numbers: both (as the linker writes), resources, entry, none")
+  app.add_option("--end", markers, "End markers after the line numbers: both (bound resources, then the entry point, as the linker of host version 5 writes them), resources, entry (the entry point alone, for host version 3), none")
       ->transform(CLI::CheckedTransformer(markerNames, CLI::ignore_case));
   app.add_option("EXE", exe, "The ELF program, compiled with DWARF line information")->required();
   app.add_option("MAP", mapPath, "The map file to write")->required();

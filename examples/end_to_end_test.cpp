@@ -1,0 +1,253 @@
+// The bundled example compiled with Free Pascal through the stand-in host and the real package
+// builds: the uses-clause edit, the appended line table checked against the program's own line
+// information, the exception's address resolved, and the ways a compile can go wrong.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "linetable/line_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Process {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+// Runs argv[0] (looked up in PATH) in `folder`, without a shell.
+Process RunProcess(const std::vector<std::string>& argv, const fs::path& folder) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  Process result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool OnPath(const char* tool) { return RunProcess({"sh", "-c", std::string("command -v ") + tool}, ".").status == 0; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The 1-based number of the first line of `path` that holds `needle`.
+int LineOf(const fs::path& path, const std::string& needle) {
+  std::istringstream text(ReadFile(path));
+  std::string line;
+  for (int n = 1; std::getline(text, line); ++n)
+    if (line.find(needle) != std::string::npos) return n;
+  return 0;
+}
+
+// A fresh copy of the example in a temporary folder, and the host run on it.
+class ExampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"fpc", "objdump", "addr2line"})
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    char pattern[] = "/tmp/qh_example_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    temp_ = pattern;
+    project_ = temp_ / "demo";
+    fs::copy(QH_EXAMPLE_DIR, project_, fs::copy_options::recursive);
+    original_ = ReadFile(project_ / "Demo.dpr");
+  }
+  void TearDown() override {
+    if (!temp_.empty()) fs::remove_all(temp_);
+  }
+
+  // The example's compile command, with map writer options and a shell tail.
+  static std::string Compile(const std::string& mapOptions = "", const std::string& tail = "") {
+    return "sh compile.sh '" QH_DWARF2MAP "' " + mapOptions + tail;
+  }
+
+  Process Host(const std::string& log, const std::string& command, int package = 5,
+               std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv{QH_HOST, "--package", std::to_string(package), "--root",
+                                  (temp_ / "root").string(), "--log", log};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    for (const char* arg : {"build", "Demo.dpr", "--compile"}) argv.push_back(arg);
+    argv.push_back(command);
+    return RunProcess(argv, project_);
+  }
+
+  fs::path exe() const { return project_ / "Demo.exe"; }
+
+  fs::path temp_, project_;
+  std::string original_;
+};
+
+TEST_F(ExampleTest, AppendedTableAgreesWithTheProgramsLineInformation) {
+  Process build = Host("on", Compile());
+  ASSERT_EQ(build.status, 0) << build.output;
+  EXPECT_NE(ReadFile(project_ / "Demo.dpr").find("\r\n  Errantscribe,"), std::string::npos);
+
+  auto table = linetable::ReadLineTable(exe().string());
+  ASSERT_TRUE(table) << build.output;
+  ASSERT_EQ(table->modules.size(), 1u);
+  EXPECT_EQ(table->modules[0].name, "Demo.dpr");
+
+  // Every entry's address, asked of addr2line, gives the entry's file and line.
+  std::vector<std::string> argv{"addr2line", "-e", exe().string()};
+  std::vector<std::pair<std::string, int>> expected;
+  for (const auto& section : table->modules[0].sections) {
+    for (const auto& entry : section.entries) {
+      std::ostringstream address;
+      address << "0x" << std::hex << entry.address;
+      argv.push_back(address.str());
+      expected.emplace_back(section.fileName, entry.line);
+    }
+  }
+  ASSERT_GT(expected.size(), 30u);
+  Process answer = RunProcess(argv, project_);
+  ASSERT_EQ(answer.status, 0) << answer.output;
+  std::istringstream lines(answer.output);
+  std::string line;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line)) << "addr2line answered " << i << " addresses";
+    line = line.substr(0, line.find(" ("));  // "(discriminator n)"
+    std::string file = fs::path(line.substr(0, line.rfind(':'))).filename().string();
+    std::string number = line.substr(line.rfind(':') + 1);
+    int lineNumber = number == "?" ? 0 : std::stoi(number);  // line 0: no source line
+    EXPECT_EQ(file, expected[i].first) << argv[3 + i];
+    EXPECT_EQ(lineNumber, expected[i].second) << argv[3 + i];
+  }
+
+  // Nothing changed: the compile leaves the executable, and no second table is appended.
+  auto size = fs::file_size(exe());
+  Process again = Host("on", Compile());
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(fs::file_size(exe()), size);
+  EXPECT_NE(again.output.find("no second line table"), std::string::npos) << again.output;
+}
+
+TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLine) {
+  Process build = Host("on", Compile());
+  ASSERT_EQ(build.status, 0) << build.output;
+  Process run = RunProcess({exe().string()}, project_);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("Errantscribe: linked in"), std::string::npos) << run.output;
+
+  const std::string marker = "An unhandled exception occurred at $";
+  auto at = run.output.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  auto address = std::stoull(run.output.substr(at + marker.size(), 16), nullptr, 16);
+  ASSERT_LT(address, 1ull << 32);
+
+  auto table = linetable::ReadLineTable(exe().string());
+  ASSERT_TRUE(table);
+  auto where = linetable::Resolve(*table, static_cast<std::uint32_t>(address));
+  ASSERT_TRUE(where);
+  EXPECT_EQ(where->fileName, "Inventory.pas");
+  EXPECT_EQ(where->line, LineOf(project_ / "Inventory.pas", "raise EUnknownItem"));
+}
+
+TEST_F(ExampleTest, LoggingOffGivesBackTheOriginalSource) {
+  ASSERT_EQ(Host("on", Compile()).status, 0);
+  ASSERT_NE(ReadFile(project_ / "Demo.dpr"), original_);
+  Process off = Host("off", Compile());
+  ASSERT_EQ(off.status, 0) << off.output;
+  EXPECT_EQ(ReadFile(project_ / "Demo.dpr"), original_);
+  EXPECT_FALSE(linetable::ReadLineTable(exe().string())) << "no table while logging is off";
+}
+
+TEST_F(ExampleTest, FailedCompileLeavesTheExecutableAlone) {
+  // The compile writes a new executable and its map, then reports failure.
+  Process build = Host("on", Compile("", " && exit 1"));
+  EXPECT_EQ(build.status, 1) << build.output;
+  EXPECT_NE(build.output.find("left as the compile left it"), std::string::npos) << build.output;
+  ASSERT_TRUE(fs::exists(exe()));
+  EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
+}
+
+TEST_F(ExampleTest, MissingMapWarnsAndLeavesTheExecutableAlone) {
+  Process build = Host("on", Compile("", " && rm Demo.map"));
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_NE(build.output.find("box \"Warning.\""), std::string::npos) << build.output;
+  EXPECT_NE(build.output.find("\"Map File = Detailed\" are not active."), std::string::npos) << build.output;
+  EXPECT_NE(build.output.find("warning 0 shown"), std::string::npos) << build.output;
+  EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
+}
+
+TEST_F(ExampleTest, EndMarkerOfEachPackageBuild) {
+  struct Case {
+    const char* name;
+    int package;
+    const char* markers;
+    int warning;  // -1: the table is appended
+  };
+  const Case cases[] = {
+      {"5 reads up to bound resources", 5, "both", -1},
+      {"3 reads up to the entry point", 3, "entry", -1},
+      {"3 without the entry point", 3, "resources", 2},
+      {"5 without bound resources", 5, "entry", 2},
+  };
+  for (const auto& c : cases) {
+    fs::remove(exe());
+    Process build = Host("on", Compile(std::string("--end ") + c.markers), c.package);
+    ASSERT_EQ(build.status, 0) << c.name << "\n" << build.output;
+    auto table = linetable::ReadLineTable(exe().string());
+    if (c.warning < 0) {
+      ASSERT_TRUE(table) << c.name << "\n" << build.output;
+      EXPECT_EQ(table->modules[0].sections.size(), 5u) << c.name;
+    } else {
+      EXPECT_FALSE(table) << c.name;
+      EXPECT_NE(build.output.find("warning " + std::to_string(c.warning) + " shown"), std::string::npos)
+          << c.name << "\n" << build.output;
+    }
+  }
+}
+
+TEST_F(ExampleTest, DllProjectsJoinTheTable) {
+  Process build = Host("on", Compile(), 5, {"--dll", "Demo.dpr"});
+  ASSERT_EQ(build.status, 0) << build.output;
+  auto table = linetable::ReadLineTable(exe().string());
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->modules.size(), 2u);
+  EXPECT_EQ(table->modules[1].name, "Demo.dpr");
+  EXPECT_EQ(table->modules[1].sections.size(), table->modules[0].sections.size());
+}
+
+TEST_F(ExampleTest, ErrorOutOfThePackageIsReportedNotCrashed) {
+  // A map entry whose address is not hexadecimal makes the builder raise a conversion error.
+  Process build = Host("on", Compile("", " && sed -i 's/0001:0040/0001:00G0/' Demo.map"));
+  EXPECT_EQ(build.status, 3) << build.output;
+  EXPECT_NE(build.output.find("quillhook-host: error: the package failed in event 1"), std::string::npos)
+      << build.output;
+  EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
+}
+
+}  // namespace
