@@ -39,21 +39,24 @@ run_once() {
   echo "$(( (end - start) / 1000 )) $(tail -n 1 "$WORK/rss")"
 }
 
-# best_of LABEL COMMAND...: the least wall time and the greatest peak memory of RUNS runs.
-best_of() {
-  local best_us=0 peak_kb=0 us kb
-  for _ in $(seq "$RUNS"); do
-    read -r us kb < <(run_once "$@")
-    if [ "$best_us" -eq 0 ] || [ "$us" -lt "$best_us" ]; then best_us=$us; fi
-    if [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
-  done
-  echo "$best_us $peak_kb"
+# Runs alternate between quillhook and the floor, so that a busy moment of the machine (other
+# writers filling the page cache) does not weigh on one side only; each side keeps its least
+# wall time and its greatest peak memory.
+QH_US=0 QH_KB=0 FLOOR_US=0 FLOOR_KB=0
+keep() { # VAR_US VAR_KB "us kb"
+  local us kb
+  read -r us kb <<< "$3"
+  if [ "${!1}" -eq 0 ] || [ "$us" -lt "${!1}" ]; then printf -v "$1" %s "$us"; fi
+  if [ "$kb" -gt "${!2}" ]; then printf -v "$2" %s "$kb"; fi
 }
-
-read -r QH_US QH_KB < <(best_of "$BIN/quillhook" append "$WORK/Bench.exe")
-head -n 1 "$WORK/out"
-TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
-read -r FLOOR_US FLOOR_KB < <(best_of "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")
+for run in $(seq "$RUNS"); do
+  keep QH_US QH_KB "$(run_once "$BIN/quillhook" append "$WORK/Bench.exe")"
+  if [ "$run" -eq 1 ]; then
+    head -n 1 "$WORK/out"
+    TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
+  fi
+  keep FLOOR_US FLOOR_KB "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
+done
 
 awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" \
     -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v runs="$RUNS" 'BEGIN {

@@ -9,6 +9,7 @@
 #include "linetable/line_table.h"
 #include "platform/message_box.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/table_file.h"
 
 namespace quillhook {
 namespace {
@@ -29,7 +30,7 @@ linetable::HostVersion ToHostVersion(int version) {
 
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
   // Read back what was written: it gives the counts, and proves the table decodes.
-  const auto table = linetable::ReadLineTable(exe);
+  const auto table = LoadLineTable(exe);
   std::size_t sections = 0;
   std::size_t entries = 0;
   if (table) {

@@ -107,7 +107,9 @@ const CliCase kCases[] = {
     {"AppendWithoutExecutableNamesIt", Exe::Fresh, {"append", "Nope.exe"}, 1, "", "Nope.exe: no such file"},
     {"AppendWithMissingDllMapWarns", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Warning.: The options \"Debug Information\""},
     {"AppendNamesTheMapThatFailed", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Gone.map"},
-    {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 0, "1 module(s), 3 section(s), 12 line entries", ""},
+    // Version 3 maps end at "Program entry point at"; read so, this map's resource list is garbage.
+    {"AppendForVersion4EndsAtBoundResources", Exe::Fresh, {"append", "Demo.exe", "--host-version", "4"}, 0, "1 module(s), 3 section(s), 12 line entries", ""},
+    {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "Warning.: Corrupted Map File"},
 
     // dump
     {"DumpListsModulesAndSections", Exe::Appended, {"dump", "Demo.exe"}, 0, "  Util.pas at ", ""},
@@ -132,6 +134,9 @@ const CliCase kCases[] = {
     {"SymbolizeWithoutTableIsTwo", Exe::Fresh, {"symbolize", "Demo.exe"}, 2, "", "has no line table"},
     {"SymbolizeDamagedTableIsTwo", Exe::Damaged, {"symbolize", "Demo.exe"}, 2, "", "damaged line table"},
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class QuillhookCliCase : public QuillhookCli, public ::testing::WithParamInterface<CliCase> {};
 

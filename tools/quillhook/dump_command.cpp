@@ -9,6 +9,7 @@
 
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
@@ -103,7 +104,7 @@ void PrintJson(const std::string& exe, const linetable::LineTable& table) {
 }
 
 int RunDump(const DumpOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
+  const auto table = LoadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitFailure;

@@ -8,6 +8,7 @@
 #include "linetable/line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/find_module.h"
 
 namespace quillhook {
@@ -20,7 +21,7 @@ struct LookupOptions {
 };
 
 int RunLookup(const LookupOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
+  const auto table = LoadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitTable;

@@ -9,6 +9,7 @@
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/symbolize.h"
 
@@ -21,7 +22,7 @@ struct SymbolizeOptions {
 };
 
 int RunSymbolize(const SymbolizeOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
+  const auto table = LoadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitTable;
