@@ -66,6 +66,16 @@ TEST_F(Append, AppendsOneTableAfterTheExecutableBytes) {
   EXPECT_FALSE(NeedsLineTable(exe_));
 }
 
+// testdata/small_tabled.exe is "MZ" with the table of testdata/small.map appended, kept as
+// the reference of the layout: any change to the bytes written shows here.
+TEST_F(Append, SmallMapGivesTheReferenceBytes) {
+  const std::string exe = dir_.Path("small.exe");
+  WriteFile(exe, "MZ");
+  WriteFile(dir_.Path("small.map"), testing::ReadText("testdata/small.map"));
+  ASSERT_EQ(AppendLineTable(exe, {}, HostVersion::V5, boxes_).result, AppendResult::Appended);
+  EXPECT_EQ(ReadFile(exe), ReadFile("testdata/small_tabled.exe"));
+}
+
 TEST_F(Append, ModulesStandInBuildOrderWithOneFillerAndOneTrailer) {
   std::filesystem::create_directory(dir_.Path("dlls"));
   WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));

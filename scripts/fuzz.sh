@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of the fuzz build (build/fuzz/bin/*_fuzz) for SECONDS each
+# (default 60), seeded from the testdata/ folder beside the target's source. Crash inputs go to
+# build/fuzz/artifacts/. Exits non-zero when any target found a fault.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+case $seconds in
+  ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+esac
+bin=build/fuzz/bin
+artifacts=build/fuzz/artifacts
+[ -d "$bin" ] || { echo "fuzz.sh: $bin not found; build the fuzz preset first (./run fuzz)" >&2; exit 2; }
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Seeds of the line-table targets: their inputs carry a leading mode byte.
+seed_linetable() { # target corpus
+  local data=linetable/testdata
+  case $1 in
+    map_reader_fuzz)
+      { printf '\000'; cat "$data/small.map"; } >"$2/small-v5"
+      { printf '\001'; cat "$data/small.map"; } >"$2/small-v3" ;;
+    table_reader_fuzz)
+      # The records of the reference table, without the executable's 2 bytes, the leading
+      # filler and the trailer; mode 1 puts those back around them.
+      local size
+      size=$(wc -c <"$data/small_tabled.exe")
+      { printf '\001'; tail -c +$((2 + 84992 + 1)) "$data/small_tabled.exe" | head -c $((size - 2 - 84992 - 8)); } >"$2/small-records"
+      { printf '\000'; tail -c 64 "$data/small_tabled.exe"; } >"$2/small-tail" ;;
+  esac
+}
+
+status=0
+found=0
+for target in "$bin"/*_fuzz; do
+  [ -x "$target" ] || continue
+  found=1
+  name=$(basename "$target")
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  source=$(find . -path ./build -prune -o -name "$name.cpp" -print | head -n 1)
+  if [ "$name" = map_reader_fuzz ] || [ "$name" = table_reader_fuzz ]; then
+    seed_linetable "$name" "$corpus"
+  elif [ -n "$source" ] && [ -d "$(dirname "$source")/testdata" ]; then
+    find "$(dirname "$source")/testdata" -maxdepth 1 -type f -size -64k -exec cp {} "$corpus/" \;
+  fi
+  echo "fuzz.sh: $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+    status=1
+    echo "fuzz.sh: $name FOUND A FAULT; input in $artifacts/, log follows" >&2
+    tail -n 60 "$work/$name.log" >&2
+  else
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$name.log" | sed "s/^/  /"
+  fi
+done
+[ "$found" = 1 ] || { echo "fuzz.sh: no fuzz targets in $bin" >&2; exit 2; }
+exit "$status"
