@@ -1,1 +1,154 @@
+// Loads each package build as the host does and checks what it exports and what differs
+// between the builds.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "addin/testing/fake_host.h"
+#include "platform/file_util_testing.h"
+#include "platform/memory_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RegistryRoot;
+
+struct Build {
+  const char* path;
+  const char* version;  // of the registry key DefaultPath reads
+  int hostVersion;
+};
+
+const Build kBuilds[] = {{QH_PACKAGE5, "5.0", 5}, {QH_PACKAGE4, "4.0", 4}, {QH_PACKAGE3, "3.0", 3}};
+
+// The option set's names, all of which every build exports.
+const char* const kExports[] = {
+    "Register",       "PackageDescription", "PackageVersion",  "PackageHostVersion",
+    "OptionsForm",    "TypeString",         "MessageString",   "DLLString",
+    "RealTypeString", "RealMessageString",  "RealDLLString",   "ActivateLog",
+    "ActivateHandle", "SendEmail",          "LSaveAll",        "LRewriteLog",
+    "LNotDuplicate",  "LWriteAddress",      "LWriteAddNoLine", "LCompName",
+    "LTheDate",       "LTheTime",           "LActiveForm",     "LActiveControl",
+    "LExceptionType", "LExceptionMessage",  "LVersionNumber",  "LErrorsNumber",
+    "EMailAddress",   "EMailObject",        "EMailMessage",    "ClearLogOptions",
+    "DefaultPath",    "MessageForm"};
+
+// What the host sees of a loaded build.
+class Package {
+ public:
+  explicit Package(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+  ~Package() { Close(); }
+  void Close() {
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+  }
+  bool loaded() const { return handle_ != nullptr; }
+  void* Find(const char* name) const { return dlsym(handle_, name); }
+  template <typename T>
+  T* Var(const char* name) const { return static_cast<T*>(Find(name)); }
+  template <typename F>
+  F* Fn(const char* name) const { return reinterpret_cast<F*>(Find(name)); }
+
+ private:
+  void* handle_;
+};
+
+class PackageLoadTest : public ::testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    // The builds read their own version's key: give each version its own folder.
+    for (const Build& build : kBuilds) {
+      fs::create_directories(root_.path() / build.version / "Bin");
+      registry().SetString(RegistryRoot::LocalMachine,
+                           std::string("SOFTWARE\\Borland\\Delphi\\") + build.version, "RootDir",
+                           (root_.path() / build.version).string() + "\\");
+    }
+  }
+  void TearDown() override { registry().Clear(); }
+  static platform::MemoryRegistry& registry() { return platform::SharedMemoryRegistry(); }
+
+  platform::testing_support::TempFolder root_;
+  fakehost::FakeHostState host_;
+  fakehost::FakeToolServices services_{host_};
+  fakehost::ToolServicesScope scope_{&services_};
+};
+
+TEST_P(PackageLoadTest, ExportsTheOptionSetAndItsBuildValues) {
+  const Build& build = GetParam();
+  Package package(build.path);
+  ASSERT_TRUE(package.loaded()) << dlerror();
+  for (const char* name : kExports) EXPECT_NE(package.Find(name), nullptr) << name;
+  // Nothing of the package's own code leaks out besides the export list.
+  EXPECT_EQ(package.Find("_ZN7qhaddin8RegisterEv"), nullptr);
+  EXPECT_EQ(package.Find("_ZN8qhoption11UnitStartupEv"), nullptr);
+
+  EXPECT_EQ(package.Fn<std::int32_t()>("PackageHostVersion")(), build.hostVersion);
+  EXPECT_EQ(std::string(package.Fn<const char*()>("PackageDescription")()),
+            "Quillhook exception-logging support for host IDE " + std::to_string(build.hostVersion));
+  EXPECT_EQ(std::string(package.Fn<const char*()>("PackageVersion")()), "1.0.0");
+  EXPECT_EQ(package.Fn<std::string()>("DefaultPath")(),
+            (root_.path() / build.version).string() + "\\\\Bin\\DefProj.dof");
+}
+
+TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
+  const Build& build = GetParam();
+  bool listsAliveAtRemoval = false;
+  {
+    Package package(build.path);
+    ASSERT_TRUE(package.loaded()) << dlerror();
+    // Start-up: the lists exist and the defaults are set.
+    EXPECT_TRUE(*package.Var<bool>("ActivateLog"));
+    EXPECT_FALSE(*package.Var<bool>("SendEmail"));
+    auto** dllList = package.Var<void*>("RealDLLString");
+    EXPECT_NE(*dllList, nullptr);
+    EXPECT_EQ(*package.Var<void*>("OptionsForm"), nullptr);
+    EXPECT_EQ(*package.Var<void*>("MessageForm"), nullptr);
+
+    package.Fn<void()>("Register")();
+    ASSERT_EQ(host_.added.size(), 1u);
+    EXPECT_TRUE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
+
+    // The host's compile events reach the package: a program source gets the entry.
+    host_.projectName = (root_.path() / "Demo.dpr").string();
+    host_.buffer = "program Demo;\r\nuses Forms;\r\n";
+    bool flag = true;
+    host_.added[0]->HandleIdeEvent(0, flag);
+    EXPECT_EQ(host_.buffer, "program Demo;\r\nuses\r\n  Errantscribe, Forms;\r\n");
+
+    // At unload the notifier must go back to the host while the option set still exists.
+    struct Watch : fakehost::FakeToolServices {
+      Watch(fakehost::FakeHostState& s, void** list, bool& alive)
+          : FakeToolServices(s), list_(list), alive_(alive) {}
+      bool RemoveNotifier(toolintf::TIAddInNotifier* n) override {
+        alive_ = *list_ != nullptr;
+        return FakeToolServices::RemoveNotifier(n);
+      }
+      void** list_;
+      bool& alive_;
+    } watch(host_, dllList, listsAliveAtRemoval);
+    fakehost::ToolServicesScope watching(&watch);
+    package.Close();
+    EXPECT_EQ(host_.removed, host_.added);
+  }
+  EXPECT_TRUE(listsAliveAtRemoval);
+  EXPECT_EQ(host_.AliveTotal(), 0);
+}
+
+TEST_P(PackageLoadTest, WithoutRootDirRegisterWritesNoFile) {
+  const Build& build = GetParam();
+  registry().Clear();
+  Package package(build.path);
+  ASSERT_TRUE(package.loaded()) << dlerror();
+  EXPECT_EQ(package.Fn<std::string()>("DefaultPath")(), "\\Bin\\DefProj.dof");
+  package.Fn<void()>("Register")();
+  EXPECT_FALSE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
+  EXPECT_EQ(host_.added.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, PackageLoadTest, ::testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return "Quillhook" + std::to_string(info.param.hostVersion); });
+
+}  // namespace

@@ -1,1 +1,200 @@
+#include "addin/uses_clause.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace qhaddin {
+namespace {
+
+const std::string kEntry = "\r\n  Errantscribe,";  // the 17 bytes of a new entry
+
+// A program project file as the host writes it.
+const std::string kProject =
+    "program Project1;\r\n"
+    "\r\n"
+    "uses\r\n"
+    "  Forms,\r\n"
+    "  Unit1 in 'Unit1.pas' {Form1};\r\n"
+    "\r\n"
+    "{$R *.RES}\r\n"
+    "\r\n"
+    "begin\r\n"
+    "  Application.Initialize;\r\n"
+    "  Application.CreateForm(TForm1, Form1);\r\n"
+    "  Application.Run;\r\n"
+    "end.\r\n";
+
+struct InsertCase {
+  const char* name;
+  std::string source;
+  std::string expected;  // after the insertion
+};
+
+class InsertionTest : public ::testing::TestWithParam<InsertCase> {};
+
+// Logging on and the unit not named: the entry goes in right after USES and nothing else
+// changes; taking it out again gives the source back byte for byte.
+TEST_P(InsertionTest, InsertsAfterUsesAndRemovalGivesTheSourceBack) {
+  const InsertCase& c = GetParam();
+  const UsesEdit insert = PlanUsesEdit(c.source, true);
+  ASSERT_EQ(insert.finding, UsesFinding::InsertDue);
+  EXPECT_EQ(insert.insertText, kEntry);
+  const std::string inserted = ApplyUsesEdit(c.source, insert);
+  EXPECT_EQ(inserted, c.expected);
+
+  EXPECT_EQ(PlanUsesEdit(inserted, true).finding, UsesFinding::AlreadySo);
+  const UsesEdit remove = PlanUsesEdit(inserted, false);
+  ASSERT_EQ(remove.finding, UsesFinding::RemoveDue);
+  EXPECT_EQ(remove.deleteTo - remove.copyTo, 17u);
+  EXPECT_EQ(ApplyUsesEdit(inserted, remove), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramSources, InsertionTest,
+    ::testing::Values(
+        InsertCase{"ProjectFileWithResourceDirective", kProject,
+                   "program Project1;\r\n\r\nuses" + kEntry + "\r\n  Forms,\r\n" +
+                       kProject.substr(kProject.find("  Unit1"))},
+        InsertCase{"UsesAloneOnItsLine", "program Demo;\r\n\r\nuses\r\n  SysUtils;\r\nbegin end.\r\n",
+                   "program Demo;\r\n\r\nuses" + kEntry + "\r\n  SysUtils;\r\nbegin end.\r\n"},
+        InsertCase{"EntriesOnTheUsesLine", "program Demo;\r\nuses SysUtils, Classes;\r\nbegin end.",
+                   "program Demo;\r\nuses" + kEntry + " SysUtils, Classes;\r\nbegin end."},
+        InsertCase{"LicenceCommentBeforeProgram",
+                   "{ Copyright 2001 Example Ltd. This program uses Errantscribe. }\r\n"
+                   "(* program Other; uses X; *)\r\n// uses\r\n"
+                   "program Demo;\r\nuses Forms;\r\nbegin end.",
+                   "{ Copyright 2001 Example Ltd. This program uses Errantscribe. }\r\n"
+                   "(* program Other; uses X; *)\r\n// uses\r\n"
+                   "program Demo;\r\nuses" + kEntry + " Forms;\r\nbegin end."},
+        InsertCase{"LeadingBlanksAndLineBreaks", " \t\r\n\r\n  program Demo;\r\nuses Forms;",
+                   " \t\r\n\r\n  program Demo;\r\nuses" + kEntry + " Forms;"},
+        InsertCase{"LowerAndMixedCase", "PROGRAM demo;\r\nUsEs windows;\r\nbegin end.",
+                   "PROGRAM demo;\r\nUsEs" + kEntry + " windows;\r\nbegin end."},
+        InsertCase{"WordsInCommentsStringsAndLongerNames",
+                   "program MyUsesTool(input, output); { uses Errantscribe }\r\n"
+                   "// Errantscribe, uses\r\n"
+                   "uses\r\n  ErrantscribeExtras, Errantscribe.Core, UsesHelper;\r\n"
+                   "const S = 'uses Errantscribe,';\r\nbegin end.",
+                   "program MyUsesTool(input, output); { uses Errantscribe }\r\n"
+                   "// Errantscribe, uses\r\n"
+                   "uses" + kEntry + "\r\n  ErrantscribeExtras, Errantscribe.Core, UsesHelper;\r\n"
+                   "const S = 'uses Errantscribe,';\r\nbegin end."},
+        InsertCase{"ConditionalDirectivesInTheClause",
+                   "program Demo;\r\n{$APPTYPE CONSOLE}\r\nuses\r\n  {$IFDEF DEBUG}FastMM4,{$ENDIF}\r\n  SysUtils;",
+                   "program Demo;\r\n{$APPTYPE CONSOLE}\r\nuses" + kEntry +
+                       "\r\n  {$IFDEF DEBUG}FastMM4,{$ENDIF}\r\n  SysUtils;"},
+        InsertCase{"CommentRightAfterUses", "program Demo;\r\nuses{ units }\r\n  Forms;",
+                   "program Demo;\r\nuses" + kEntry + "{ units }\r\n  Forms;"},
+        InsertCase{"NameOnlyInAnotherUsesClauseLater",
+                   "program Demo;\r\nuses Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end.",
+                   "program Demo;\r\nuses" + kEntry + " Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RemoveCase {
+  const char* name;
+  std::string source;
+  std::string expected;  // after the removal; empty when no removal is safe
+};
+
+class RemovalTest : public ::testing::TestWithParam<RemoveCase> {};
+
+// Logging off: an entry written in another form than the inserted one is taken out with one
+// adjacent comma and the blanks between, or left alone when that cannot be done safely.
+TEST_P(RemovalTest, RemovesTheEntrySoTheClauseStillCompiles) {
+  const RemoveCase& c = GetParam();
+  const UsesEdit remove = PlanUsesEdit(c.source, false);
+  if (c.expected.empty()) {
+    EXPECT_EQ(remove.finding, UsesFinding::RemoveUnsafe);
+    return;
+  }
+  ASSERT_EQ(remove.finding, UsesFinding::RemoveDue);
+  EXPECT_EQ(ApplyUsesEdit(c.source, remove), c.expected);
+  // Nothing of it is left to remove (the only entry goes with its whole clause).
+  const UsesFinding again = PlanUsesEdit(c.expected, false).finding;
+  EXPECT_TRUE(again == UsesFinding::AlreadySo || again == UsesFinding::NoUsesClause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryForms, RemovalTest,
+    ::testing::Values(
+        RemoveCase{"OnlyEntry", "program X;\r\nuses Errantscribe;\r\nbegin end.", "program X;\r\n\r\nbegin end."},
+        RemoveCase{"LastEntry", "program X;\r\nuses Forms, Errantscribe;", "program X;\r\nuses Forms;"},
+        RemoveCase{"LastEntryOnItsOwnLine", "program X;\r\nuses\r\n  Forms,\r\n  Errantscribe;\r\n",
+                   "program X;\r\nuses\r\n  Forms;\r\n"},
+        RemoveCase{"MiddleOfOneLine", "program X;\r\nuses Windows, Errantscribe, Forms;",
+                   "program X;\r\nuses Windows, Forms;"},
+        RemoveCase{"FirstOnTheUsesLine", "program X;\r\nuses errantscribe, Forms;", "program X;\r\nuses Forms;"},
+        RemoveCase{"WithInClause",
+                   "program X;\r\nuses\r\n  Forms,\r\n  Errantscribe in '..\\lib\\Errantscribe.pas',\r\n  Unit1;",
+                   "program X;\r\nuses\r\n  Forms,\r\n  Unit1;"},
+        RemoveCase{"InsideAConditional", "program X;\r\nuses\r\n  {$IFDEF LOG}Errantscribe,{$ENDIF}\r\n  Forms;",
+                   "program X;\r\nuses\r\n  {$IFDEF LOG}{$ENDIF}\r\n  Forms;"},
+        RemoveCase{"CommaAfterBlanks", "program X;\r\nuses Errantscribe , Forms;", "program X;\r\nuses Forms;"},
+        RemoveCase{"CommentBeforeItsComma", "program X;\r\nuses Errantscribe {log}, Forms;", ""},
+        RemoveCase{"LastEntryInAConditional", "program X;\r\nuses Forms{$IFDEF LOG}, Errantscribe{$ENDIF};", ""},
+        RemoveCase{"ClauseNotClosedInTheText", "program X;\r\nuses Forms, Errantscribe", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UsesClauseTest, SourcesThatAreNotEdited) {
+  struct Case {
+    const char* name;
+    std::string source;
+    bool activate;
+    UsesFinding finding;
+  } cases[] = {
+      {"unit", "unit Errantscribe;\r\ninterface\r\nuses SysUtils;", true, UsesFinding::NotAProgram},
+      {"library", "library Helper;\r\nuses SysUtils;", true, UsesFinding::NotAProgram},
+      {"package", "package Tools;\r\nrequires vcl50;", true, UsesFinding::NotAProgram},
+      {"empty", "", true, UsesFinding::NotAProgram},
+      {"only a comment", "{ program Demo; uses Forms; }", true, UsesFinding::NotAProgram},
+      {"longer first word", "programX;\r\nuses Forms;", true, UsesFinding::NotAProgram},
+      {"no uses clause", "program Tiny;\r\nbegin\r\nend.\r\n", true, UsesFinding::NoUsesClause},
+      {"uses only in a string", "program T;\r\nconst S = 'uses';\r\nbegin end.", true, UsesFinding::NoUsesClause},
+      {"already named, other case", "program X;\r\nuses\r\n  ERRANTSCRIBE,\r\n  Forms;", true, UsesFinding::AlreadySo},
+      {"named with in clause", "program X;\r\nuses Errantscribe in 'E.pas';", true, UsesFinding::AlreadySo},
+      {"off and not named", "program X;\r\nuses Forms; // Errantscribe", false, UsesFinding::AlreadySo},
+      {"off, name only in a longer one", "program X;\r\nuses ErrantscribeExtras;", false, UsesFinding::AlreadySo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UsesEdit edit = PlanUsesEdit(c.source, c.activate);
+    EXPECT_EQ(edit.finding, c.finding);
+    EXPECT_EQ(ApplyUsesEdit(c.source, edit), c.source);
+  }
+}
+
+// The editor positions count characters before the boundary; the entry goes in right after
+// the keyword, never between the CR and LF that follow it.
+TEST(UsesClauseTest, InsertionPositionIsTheEndOfTheUsesKeyword) {
+  const std::string source = "program Demo;\r\n\r\nuses\r\n  Forms;\r\n";
+  const UsesEdit edit = PlanUsesEdit(source, true);
+  EXPECT_EQ(edit.copyTo, 21u);  // "uses" occupies 17..20
+}
+
+TEST(UsesClauseTest, LineFeedOnlyTextsGetAnEntryWithTheirOwnLineBreak) {
+  const std::string source = "program Demo;\n\nuses\n  Forms;\n";
+  const UsesEdit insert = PlanUsesEdit(source, true, "\n");
+  ASSERT_EQ(insert.finding, UsesFinding::InsertDue);
+  const std::string inserted = ApplyUsesEdit(source, insert);
+  EXPECT_EQ(inserted, "program Demo;\n\nuses\n  Errantscribe,\n  Forms;\n");
+  EXPECT_EQ(ApplyUsesEdit(inserted, PlanUsesEdit(inserted, false, "\n")), source);
+}
+
+// Every prefix of a real source, as a window may cut it: the lexer never reads past the end,
+// and whatever is planned stays inside the text.
+TEST(UsesClauseTest, EveryPrefixOfASourcePlansAnEditInsideIt) {
+  const std::string named = ApplyUsesEdit(kProject, PlanUsesEdit(kProject, true)) +
+                            "{ unclosed (* 'text";
+  for (std::size_t n = 0; n <= named.size(); ++n) {
+    const std::string_view prefix(named.data(), n);
+    for (bool activate : {true, false}) {
+      const UsesEdit edit = PlanUsesEdit(prefix, activate);
+      EXPECT_LE(edit.copyTo, n);
+      EXPECT_LE(edit.deleteTo, n);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qhaddin

@@ -1,1 +1,125 @@
+#include "addin/uses_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/errors.h"
+#include "platform/file_util_testing.h"
+
+namespace qhaddin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qh_uses_file_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  fs::path dir_;
+};
+
+TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
+  struct Case {
+    const char* name;
+    std::string before;
+    bool activate;
+    UsesFileOutcome outcome;
+    std::string after;
+  } cases[] = {
+      {"insert, CR LF file", "program A;\r\nuses Forms;\r\nbegin end.\r\n", true, UsesFileOutcome::Inserted,
+       "program A;\r\nuses\r\n  Errantscribe, Forms;\r\nbegin end.\r\n"},
+      {"insert, LF file keeps LF", "program A;\nuses\n  Forms;\nbegin end.\n", true, UsesFileOutcome::Inserted,
+       "program A;\nuses\n  Errantscribe,\n  Forms;\nbegin end.\n"},
+      {"remove", "program A;\r\nuses\r\n  Errantscribe,\r\n  Forms;\r\n", false, UsesFileOutcome::Removed,
+       "program A;\r\nuses\r\n  Forms;\r\n"},
+      {"already so", "program A;\r\nuses Errantscribe;\r\n", true, UsesFileOutcome::AlreadySo,
+       "program A;\r\nuses Errantscribe;\r\n"},
+      {"not a program", "unit A;\r\ninterface\r\nuses Forms;\r\n", true, UsesFileOutcome::NotAProgram,
+       "unit A;\r\ninterface\r\nuses Forms;\r\n"},
+      {"no uses clause", "program A;\r\nbegin end.\r\n", true, UsesFileOutcome::NoUsesClause,
+       "program A;\r\nbegin end.\r\n"},
+      {"unsafe removal", "program A;\r\nuses Forms{$IFDEF L}, Errantscribe{$ENDIF};\r\n", false,
+       UsesFileOutcome::LeftAsIs, "program A;\r\nuses Forms{$IFDEF L}, Errantscribe{$ENDIF};\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("Demo.dpr", c.before);
+    EXPECT_EQ(UpdateUsesClauseInFile(path, c.activate), c.outcome);
+    EXPECT_EQ(Read(path), c.after);
+    EXPECT_FALSE(DescribeUsesFileOutcome(c.outcome).empty());
+  }
+  // Nothing but the program is left in the folder: no temporary files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(UsesFileTest, JudgesTheFileByItsFirst10000Bytes) {
+  const std::string padding = "{" + std::string(10000, 'x') + "}\r\n";
+  const std::string path = Write("Big.dpr", "program Big;\r\n" + padding + "uses Forms;\r\n");
+  EXPECT_EQ(UpdateUsesClauseInFile(path, true), UsesFileOutcome::NoUsesClause);
+}
+
+TEST_F(UsesFileTest, KeepsPermissionsAndEditsTheFileALinkNames) {
+  const std::string path = Write("Demo.dpr", "program A;\r\nuses Forms;\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::path link = dir_ / "Link.dpr";
+  fs::create_symlink(path, link);
+  EXPECT_EQ(UpdateUsesClauseInFile(link.string(), true), UsesFileOutcome::Inserted);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(path), "program A;\r\nuses\r\n  Errantscribe, Forms;\r\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(UsesFileTest, AFileThatCannotBeReadIsAFileOpenErrorNamingIt) {
+  const std::string missing = (dir_ / "Missing.dpr").string();
+  try {
+    UpdateUsesClauseInFile(missing, true);
+    FAIL() << "no error";
+  } catch (const platform::FileOpenError& error) {
+    EXPECT_EQ(error.path(), missing);
+  }
+  EXPECT_THROW(UpdateUsesClauseInFile(dir_.string(), true), platform::FileOpenError);
+}
+
+TEST_F(UsesFileTest, AFailedReplacementIsAWriteErrorAndLeavesTheFileWhole) {
+  const std::string before = "program A;\r\nuses Forms;\r\n";
+  const std::string path = Write("Demo.dpr", before);
+  // Files may not grow past 8 bytes: the new file cannot be written (a full disk, even for root).
+  const int result = platform::testing_support::RunWithFileSizeLimit(8, [&] {
+    try {
+      UpdateUsesClauseInFile(path, true);
+    } catch (const platform::WriteError& error) {
+      return error.path() == path ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace qhaddin

@@ -14,9 +14,9 @@ inline constexpr std::string_view kRuntimeUnitName = "Errantscribe";
 inline constexpr std::string_view kOptionsSection = "Errantscribe";
 
 // The host's default project options file, below its installation folder, and the registry
-// key (under HKEY_LOCAL_MACHINE, without its leading backslash) that names that folder.
+// key under HKEY_LOCAL_MACHINE (followed by the host version) whose "RootDir" names that folder.
 inline constexpr std::string_view kDefaultOptionsFile = "\\Bin\\DefProj.dof";
-inline constexpr std::string_view kHostKeyPrefix = "SOFTWARE\\Borland\\Delphi\\";
+inline constexpr std::string_view kHostKeyPrefix = "\\SOFTWARE\\Borland\\Delphi\\";
 inline constexpr std::string_view kRootDirValue = "RootDir";
 
 // What the package build shows in the host's package list.

@@ -29,8 +29,10 @@ bool LExceptionType = true;
 bool LExceptionMessage = true;
 bool LVersionNumber = true;
 std::int32_t LErrorsNumber = 0;
-std::string EMailAddress;
-std::string EMailObject;
+// Constructed ahead of every initialiser without a priority, the package's start-up function
+// included, whatever order the loader runs the initialisers of the package's objects in.
+__attribute__((init_priority(101))) std::string EMailAddress;
+__attribute__((init_priority(101))) std::string EMailObject;
 TStringList* EMailMessage = nullptr;
 
 void ClearLogOptions(void) {
