@@ -61,7 +61,7 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
     if (warning) return warn(*warning, mapPath);
   }
   writer.FinishTable();
-  AppendToFile(exePath, writer.bytes());
+  AppendToFile(exePath, writer.Chunks());
   report.result = AppendResult::Appended;
   report.tableBytes = writer.size();
   return report;

@@ -1,15 +1,21 @@
 #include "linetable/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -35,13 +41,11 @@ std::optional<std::uint64_t> Position(std::FILE* file) {
   return static_cast<std::uint64_t>(position);
 }
 
-bool CutBack(std::FILE* file, std::uint64_t size) {
 #if defined(_WIN32)
+bool CutBack(std::FILE* file, std::uint64_t size) {
   return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
-#else
-  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -92,11 +96,46 @@ WholeFile ReadWholeFile(const std::string& path) {
   return whole;
 }
 
-void AppendToFile(const std::string& path, std::span<const unsigned char> bytes) {
+namespace {
+
+// Zero runs are written from one block of zeros, so the fillers never take memory of their own.
+constexpr std::size_t kZeroBlock = std::size_t{1} << 20;
+
+std::uint64_t TotalSize(std::span<const FileChunk> chunks) {
+  std::uint64_t total = 0;
+  for (const FileChunk& chunk : chunks) total += chunk.size;
+  return total;
+}
+
+std::string AppendFailure(std::uint64_t bytes, int error, bool cutBack) {
+  std::string reason = "appending " + std::to_string(bytes) + " bytes failed: " + ErrnoText(error);
+  if (!cutBack) reason += " (and the file could not be cut back to its former size)";
+  return reason;
+}
+
+#if defined(_WIN32)
+
+// Writes the chunks with the C library; false with errno set on failure.
+bool WriteChunks(std::FILE* file, std::span<const FileChunk> chunks, const unsigned char* zeros) {
+  for (const FileChunk& chunk : chunks) {
+    std::uint64_t left = chunk.size;
+    const unsigned char* data = chunk.data;
+    while (left > 0) {
+      const std::size_t n = data != nullptr ? static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX))
+                                            : static_cast<std::size_t>(std::min<std::uint64_t>(left, kZeroBlock));
+      if (std::fwrite(data != nullptr ? data : zeros, 1, n, file) != n) return false;
+      if (data != nullptr) data += n;
+      left -= n;
+    }
+  }
+  return std::fflush(file) == 0;
+}
+
+}  // namespace
+
+void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
   std::FILE* file = std::fopen(path.c_str(), "r+b");
   if (file == nullptr) throw platform::FileOpenError(path, "cannot open for writing: " + ErrnoText(errno));
-  // Unbuffered, so the whole table goes to the file in one write and a failure shows there
-  // rather than at close.
   std::setvbuf(file, nullptr, _IONBF, 0);
   std::optional<std::uint64_t> before;
   if (SeekTo(file, 0, SEEK_END)) before = Position(file);
@@ -105,23 +144,97 @@ void AppendToFile(const std::string& path, std::span<const unsigned char> bytes)
     std::fclose(file);
     throw platform::FileOpenError(path, "cannot find the end of the file: " + ErrnoText(error));
   }
+  const std::vector<unsigned char> zeros(kZeroBlock, 0);
   errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       std::fflush(file) == 0;
-  if (written) {
+  if (WriteChunks(file, chunks, zeros.data())) {
     if (std::fclose(file) == 0) return;
     const int error = errno;
-    // The handle is gone; cut back through the path.
     std::error_code ec;
     std::filesystem::resize_file(path, *before, ec);
-    throw platform::WriteError(path, "closing after the append failed: " + ErrnoText(error));
+    throw platform::WriteError(path, AppendFailure(TotalSize(chunks), error, !ec));
   }
   const int error = errno != 0 ? errno : EIO;
   const bool cut = CutBack(file, *before);
   std::fclose(file);
-  std::string reason = "appending " + std::to_string(bytes.size()) + " bytes failed: " + ErrnoText(error);
-  if (!cut) reason += " (and the file could not be cut back to its former size)";
-  throw platform::WriteError(path, reason);
+  throw platform::WriteError(path, AppendFailure(TotalSize(chunks), error, cut));
 }
+
+#else
+
+// A descriptor that closes itself unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Writes all of `vectors` with as few gathering writes as the system allows; 0 or an errno.
+int WriteAll(int fd, std::vector<iovec>& vectors) {
+  std::size_t first = 0;
+  while (first < vectors.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
+    const ssize_t written = ::writev(fd, vectors.data() + first, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    // Step over what went out; a short write leaves the rest of one vector for the next round.
+    auto left = static_cast<std::size_t>(written);
+    while (left > 0 && left >= vectors[first].iov_len) left -= vectors[first++].iov_len;
+    if (left > 0) {
+      vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
+      vectors[first].iov_len -= left;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (file.get() < 0) throw platform::FileOpenError(path, "cannot open for writing: " + ErrnoText(errno));
+  const off_t before = ::lseek(file.get(), 0, SEEK_END);
+  if (before < 0) throw platform::FileOpenError(path, "cannot find the end of the file: " + ErrnoText(errno));
+
+  std::vector<unsigned char> zeros;
+  std::vector<iovec> vectors;
+  for (const FileChunk& chunk : chunks) {
+    if (chunk.data != nullptr) {
+      if (chunk.size > 0) vectors.push_back({const_cast<unsigned char*>(chunk.data), static_cast<std::size_t>(chunk.size)});
+      continue;
+    }
+    if (zeros.empty() && chunk.size > 0) zeros.assign(static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size, kZeroBlock)), 0);
+    for (std::uint64_t left = chunk.size; left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+      vectors.push_back({zeros.data(), n});
+      left -= n;
+    }
+  }
+
+  const int error = WriteAll(file.get(), vectors);
+  if (error != 0) {
+    const bool cut = ::ftruncate(file.get(), before) == 0;
+    throw platform::WriteError(path, AppendFailure(TotalSize(chunks), error, cut));
+  }
+  if (::close(file.Release()) != 0) {
+    const int closeError = errno;
+    const bool cut = ::truncate(path.c_str(), before) == 0;
+    throw platform::WriteError(path, "closing after the append failed: " + ErrnoText(closeError) +
+                                         (cut ? "" : " (and the file could not be cut back to its former size)"));
+  }
+}
+
+#endif
 
 }  // namespace linetable

@@ -42,10 +42,17 @@ struct WholeFile {
 // Reads the file at `path` with one read into a buffer of its size.
 WholeFile ReadWholeFile(const std::string& path);
 
-// Appends `bytes` to the end of the existing file at `path` in one write. Throws
-// platform::FileOpenError when the file cannot be opened for writing and platform::WriteError
-// when the write fails; the file is then cut back to its size before the append.
-void AppendToFile(const std::string& path, std::span<const unsigned char> bytes);
+// A stretch of bytes to write: `size` bytes at `data`, or `size` zero bytes when data is null.
+struct FileChunk {
+  const unsigned char* data = nullptr;
+  std::uint64_t size = 0;
+};
+
+// Appends the chunks, in order, to the end of the existing file at `path` in one write (one
+// gathering write where the system has it). Throws platform::FileOpenError when the file
+// cannot be opened for writing and platform::WriteError when the write fails; the file is then
+// cut back to its size before the append.
+void AppendToFile(const std::string& path, std::span<const FileChunk> chunks);
 
 // The text of an errno value.
 std::string ErrnoText(int error);

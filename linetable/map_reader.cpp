@@ -1,6 +1,7 @@
 #include "linetable/map_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,26 @@ constexpr std::size_t kColumnOfColon = 11;
 constexpr std::size_t kAddressColumn = 12;
 constexpr std::size_t kAddressField = 8;
 
+// Character classes for the number fields: a digit's value, kBlank, or kOther.
+constexpr std::uint8_t kBlank = 0x40;
+constexpr std::uint8_t kOther = 0x80;
+
+constexpr std::array<std::uint8_t, 256> DigitTable(int base) {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(kOther);
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
+  if (base == 16) {
+    for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  }
+  table[' '] = kBlank;
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kDecimal = DigitTable(10);
+constexpr std::array<std::uint8_t, 256> kHex = DigitTable(16);
+
 // Decimal with leading blanks and an optional sign, as the host's run-time library reads it.
-bool ParseDecimal(const char* p, std::size_t n, std::uint32_t& value) {
+bool ParseDecimalSlow(const char* p, std::size_t n, std::uint32_t& value) {
   std::size_t i = 0;
   while (i < n && p[i] == ' ') ++i;
   bool negative = false;
@@ -38,28 +57,57 @@ bool ParseDecimal(const char* p, std::size_t n, std::uint32_t& value) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// The line field as the linker writes it, blanks then digits, without a branch per character;
+// anything else takes the general path.
+inline bool ParseLineField(const char* p, std::uint32_t& value) {
+  std::uint32_t v = 0;
+  unsigned blanks = 0;
+  unsigned classes = 0;
+  for (std::size_t i = 0; i < kLineField; ++i) {
+    const std::uint8_t d = kDecimal[static_cast<unsigned char>(p[i])];
+    classes |= d;
+    blanks |= unsigned{d == kBlank} << i;
+    v = v * 10 + (d & 0x0F);  // a blank counts as 0, which is harmless before the digits
+  }
+  // Digits and blanks only, the blanks all in front, and at least one digit.
+  if ((classes & kOther) == 0 && (blanks & (blanks + 1)) == 0 && blanks != 0x3F) {
+    value = v;
+    return true;
+  }
+  return ParseDecimalSlow(p, kLineField, value);
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Hexadecimal after blanks around it are trimmed, as the host reads "$" followed by the field.
-bool ParseHex(const char* p, std::size_t n, std::uint32_t& value) {
+bool ParseHexSlow(const char* p, std::size_t n, std::uint32_t& value) {
   while (n > 0 && IsBlank(*p)) ++p, --n;
   while (n > 0 && IsBlank(p[n - 1])) --n;
   if (n == 0) return false;
   std::uint32_t v = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const int digit = HexDigit(p[i]);
-    if (digit < 0) return false;
-    v = v << 4 | static_cast<std::uint32_t>(digit);  // at most eight digits: no overflow
+    const std::uint8_t digit = kHex[static_cast<unsigned char>(p[i])];
+    if (digit > 15) return false;
+    v = v << 4 | digit;  // at most eight digits: no overflow
   }
   value = v;
   return true;
+}
+
+// The address field: eight hexadecimal digits as the linker writes them, or the general path.
+inline bool ParseAddressField(const char* p, std::uint32_t& value) {
+  std::uint32_t v = 0;
+  unsigned classes = 0;
+  for (std::size_t i = 0; i < kAddressField; ++i) {
+    const std::uint8_t d = kHex[static_cast<unsigned char>(p[i])];
+    classes |= d;
+    v = v << 4 | (d & 0x0F);
+  }
+  if ((classes & (kBlank | kOther)) == 0) {
+    value = v;
+    return true;
+  }
+  return ParseHexSlow(p, kAddressField, value);
 }
 
 // The field as it stands in the map, quoted, with bytes that would not print shown as \xNN.
@@ -143,10 +191,10 @@ class PartReader {
       const char* entry = p + at;
       std::uint32_t line = 0;
       std::uint32_t address = 0;
-      if (!ParseDecimal(entry, kLineField, line)) {
+      if (!ParseLineField(entry, line)) {
         Fail(entry, at, "line number " + Quoted(entry, kLineField) + " is not a decimal number");
       }
-      if (!ParseHex(entry + kAddressColumn, kAddressField, address)) {
+      if (!ParseAddressField(entry + kAddressColumn, address)) {
         Fail(entry, at,
              "address " + Quoted(entry + kAddressColumn, kAddressField) + " is not hexadecimal");
       }
@@ -171,15 +219,15 @@ class PartReader {
 // Puts the writer back where it was unless the record was completed.
 class WriterMark {
  public:
-  explicit WriterMark(TableWriter& writer) : writer_(writer), size_(writer.size()) {}
+  explicit WriterMark(TableWriter& writer) : writer_(writer), mark_(writer.Position()) {}
   ~WriterMark() {
-    if (!kept_) writer_.Truncate(size_);
+    if (!kept_) writer_.Rewind(mark_);
   }
   void Keep() { kept_ = true; }
 
  private:
   TableWriter& writer_;
-  std::size_t size_;
+  TableWriter::Mark mark_;
   bool kept_ = false;
 };
 
@@ -194,8 +242,7 @@ std::optional<int> ReadModuleRecord(std::string_view mapText, std::string_view m
   if (end == std::string_view::npos) return kWarnCorrupted;
 
   WriterMark mark(writer);
-  // Section records take a byte or two per 20-character entry; the filler is reserved exactly
-  // once its size is known.
+  // Section records take a byte or two per 20-character entry.
   writer.ReserveMore(moduleName.size() + 5 + (end - start) / 12);
   writer.BeginModule(moduleName);
   PartReader reader(mapText, mapName, writer);

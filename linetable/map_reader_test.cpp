@@ -25,13 +25,14 @@ Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) 
   TableWriter writer;
   writer.BeginModule("Before.dpr");  // something already there, which a warning must leave alone
   writer.EndModule();
-  const std::size_t before = writer.size();
+  const std::uint64_t before = writer.size();
   Outcome outcome;
   outcome.warning = ReadModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
   if (outcome.warning) {
     EXPECT_EQ(writer.size(), before) << "a map with a warning left bytes in the table";
   }
-  outcome.record.assign(writer.bytes().begin() + before, writer.bytes().end());
+  const Bytes bytes = writer.ToBytes();
+  outcome.record.assign(bytes.begin() + static_cast<std::ptrdiff_t>(before), bytes.end());
   return outcome;
 }
 
@@ -41,7 +42,7 @@ LineTable ReadTable(std::string_view map) {
   writer.StartTable();
   EXPECT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
   writer.FinishTable();
-  std::optional<LineTable> table = DecodeLineTable(writer.bytes());
+  std::optional<LineTable> table = DecodeLineTable(writer.ToBytes());
   EXPECT_TRUE(table.has_value());
   return table.value_or(LineTable{});
 }
@@ -212,7 +213,7 @@ TEST_P(EntryFields, ReadAsTheHostReadsNumbers) {
   writer.StartTable();
   ASSERT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
   writer.FinishTable();
-  const auto table = DecodeLineTable(writer.bytes());
+  const auto table = DecodeLineTable(writer.ToBytes());
   ASSERT_TRUE(table);
   const auto& entries = table->modules.at(0).sections.at(0).entries;
   ASSERT_EQ(entries.size(), 2u);

@@ -25,7 +25,8 @@ Bytes TabledFile() {
   EXPECT_FALSE(ReadModuleRecord(second, "Tools.map", "Tools.dpr", HostVersion::V5, writer));
   writer.FinishTable();
   Bytes file = kPrefix;
-  file.insert(file.end(), writer.bytes().begin(), writer.bytes().end());
+  const Bytes table = writer.ToBytes();
+  file.insert(file.end(), table.begin(), table.end());
   return file;
 }
 

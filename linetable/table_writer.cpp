@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "linetable/delta_code.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 
@@ -19,7 +18,13 @@ constexpr std::uint64_t kMaxTableSize = std::numeric_limits<std::uint32_t>::max(
 }
 }  // namespace
 
-void TableWriter::StartTable() { buffer_.PutZeros(kLeadingFillerSize); }
+void TableWriter::StartTable() { AddFiller(kLeadingFillerSize); }
+
+void TableWriter::AddFiller(std::uint64_t size) {
+  if (size == 0) return;
+  fillers_.push_back({buffer_.size(), size});
+  fillerBytes_ += size;
+}
 
 void TableWriter::BeginModule(std::string_view name) {
   name = FitNameLength(name);
@@ -56,17 +61,6 @@ void TableWriter::WriteFirstEntry(std::uint32_t line, std::uint32_t address) {
   prevAddress_ = address;
 }
 
-void TableWriter::WriteDelta(std::uint32_t line, std::uint32_t address) {
-  // Both differences wrap modulo 65,536: a decrease becomes a large delta, and addresses are
-  // compared in their low 16 bits only.
-  Delta delta;
-  delta.line = static_cast<std::uint16_t>(line - prevLine_);
-  delta.address = static_cast<std::uint16_t>(address - prevAddress_);
-  EncodeDelta(delta, buffer_);
-  prevLine_ = static_cast<std::uint16_t>(line);
-  prevAddress_ = address;
-}
-
 void TableWriter::CloseSection() {
   if (countPos_ != kNone) buffer_.PatchU32(countPos_, count_);
   countPos_ = kNone;
@@ -77,26 +71,55 @@ void TableWriter::EndModule() {
   CloseSection();
   const std::uint64_t moduleSize = buffer_.size() - moduleSizePos_ - 4;
   const std::uint64_t filler = deltaCodes_ * kFillerPerDeltaCode;
-  // Checked before the filler is allocated: the whole table must stay addressable by S.
-  if (moduleSize > kMaxTableSize || filler > kMaxTableSize ||
-      buffer_.size() + filler > kMaxTableSize - 8) {
-    TooLarge(buffer_.size() + filler + 8);
+  // The whole table must stay addressable by S.
+  if (moduleSize > kMaxTableSize || filler > kMaxTableSize || size() + filler > kMaxTableSize - 8) {
+    TooLarge(size() + filler + 8);
   }
   buffer_.PatchU32(moduleSizePos_, static_cast<std::uint32_t>(moduleSize));
-  buffer_.Reserve(buffer_.size() + filler + 8);  // room for the trailer too: no regrowth for it
-  buffer_.PutZeros(filler);
+  AddFiller(filler);
   moduleSizePos_ = kNone;
 }
 
 void TableWriter::FinishTable() {
-  const std::uint64_t totalSize = buffer_.size();
+  const std::uint64_t totalSize = size();
   if (totalSize > kMaxTableSize - 8) TooLarge(totalSize + 8);
   buffer_.PutU32(static_cast<std::uint32_t>(totalSize));
   buffer_.PutU32(kMagic);
 }
 
-void TableWriter::Truncate(std::size_t size) {
-  buffer_.Truncate(size);
+std::vector<FileChunk> TableWriter::Chunks() const {
+  std::vector<FileChunk> chunks;
+  chunks.reserve(2 * fillers_.size() + 1);
+  const unsigned char* data = buffer_.bytes().data();
+  std::size_t pos = 0;
+  for (const Filler& filler : fillers_) {
+    if (filler.at > pos) chunks.push_back({data + pos, filler.at - pos});
+    chunks.push_back({nullptr, filler.size});
+    pos = filler.at;
+  }
+  if (buffer_.size() > pos) chunks.push_back({data + pos, buffer_.size() - pos});
+  return chunks;
+}
+
+std::vector<unsigned char> TableWriter::ToBytes() const {
+  std::vector<unsigned char> bytes;
+  bytes.reserve(static_cast<std::size_t>(size()));
+  for (const FileChunk& chunk : Chunks()) {
+    if (chunk.data == nullptr) {
+      bytes.resize(bytes.size() + static_cast<std::size_t>(chunk.size), 0);
+    } else {
+      bytes.insert(bytes.end(), chunk.data, chunk.data + chunk.size);
+    }
+  }
+  return bytes;
+}
+
+void TableWriter::Rewind(Mark mark) {
+  buffer_.Truncate(mark.bytes);
+  while (fillers_.size() > mark.fillers) {
+    fillerBytes_ -= fillers_.back().size;
+    fillers_.pop_back();
+  }
   moduleSizePos_ = kNone;
   countPos_ = kNone;
   firstPending_ = false;

@@ -1,12 +1,17 @@
 // Lays out a line table in memory: the leading filler, one module record per module with its
 // section records and filler, and the trailer. The map reader drives it entry by entry.
+// The fillers carry no information and make up most of a table (40 bytes per delta code), so
+// they are kept as counts of zero bytes and only become bytes when the table is written out.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "linetable/delta_code.h"
+#include "linetable/file_io.h"
 #include "linetable/table_buffer.h"
 
 namespace linetable {
@@ -45,22 +50,50 @@ class TableWriter {
   // fit the 32-bit size field.
   void FinishTable();
 
-  std::size_t size() const { return buffer_.size(); }
-  std::span<const unsigned char> bytes() const { return buffer_.bytes(); }
-  // Drops everything from `size` on and forgets the module under way; for undoing a module
-  // that turned out unusable.
-  void Truncate(std::size_t size);
-  // Makes room for `n` more bytes.
+  // The table's size in bytes, fillers included.
+  std::uint64_t size() const { return buffer_.size() + fillerBytes_; }
+  // The table in order, fillers as runs of zeros; valid until the writer changes.
+  std::vector<FileChunk> Chunks() const;
+  // The whole table as bytes.
+  std::vector<unsigned char> ToBytes() const;
+
+  // A point of the table to come back to.
+  struct Mark {
+    std::size_t bytes = 0;
+    std::size_t fillers = 0;
+  };
+  Mark Position() const { return {buffer_.size(), fillers_.size()}; }
+  // Drops everything written after `mark` and forgets the module under way; for undoing a
+  // module that turned out unusable.
+  void Rewind(Mark mark);
+  // Makes room for `n` more bytes of records.
   void ReserveMore(std::size_t n) { buffer_.Reserve(buffer_.size() + n); }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   void WriteFirstEntry(std::uint32_t line, std::uint32_t address);
-  void WriteDelta(std::uint32_t line, std::uint32_t address);
+  void WriteDelta(std::uint32_t line, std::uint32_t address) {
+    // Both differences wrap modulo 65,536: a decrease becomes a large delta, and addresses are
+    // compared in their low 16 bits only.
+    Delta delta;
+    delta.line = static_cast<std::uint16_t>(line - prevLine_);
+    delta.address = static_cast<std::uint16_t>(address - prevAddress_);
+    EncodeDelta(delta, buffer_);
+    prevLine_ = static_cast<std::uint16_t>(line);
+    prevAddress_ = address;
+  }
   void CloseSection();
 
-  TableBuffer buffer_;
+  struct Filler {
+    std::size_t at;  // position in buffer_ that the zeros precede
+    std::uint64_t size;
+  };
+  void AddFiller(std::uint64_t size);
+
+  TableBuffer buffer_;  // everything but the fillers
+  std::vector<Filler> fillers_;
+  std::uint64_t fillerBytes_ = 0;
   std::size_t moduleSizePos_ = kNone;
   std::size_t countPos_ = kNone;  // of the current section's count, once it has its first entry
   bool firstPending_ = false;

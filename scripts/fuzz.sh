@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of the fuzz build (build/fuzz/bin/*_fuzz) for SECONDS each
 # (default 60), seeded from the testdata/ folder beside the target's source. Crash inputs go to
-# build/fuzz/artifacts/. Exits non-zero when any target found a fault.
+# artifacts/ beside bin/. Exits non-zero when any target found a fault. QH_FUZZ_BIN names
+# another bin folder (a developer's own fuzz build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +10,8 @@ seconds=${1:-60}
 case $seconds in
   ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
 esac
-bin=build/fuzz/bin
-artifacts=build/fuzz/artifacts
+bin=${QH_FUZZ_BIN:-build/fuzz/bin}
+artifacts=$bin/../artifacts
 [ -d "$bin" ] || { echo "fuzz.sh: $bin not found; build the fuzz preset first (./run fuzz)" >&2; exit 2; }
 mkdir -p "$artifacts"
 work=$(mktemp -d)

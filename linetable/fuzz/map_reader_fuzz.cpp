@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   writer.FinishTable();
-  const auto table = linetable::DecodeLineTable(writer.bytes());  // a TableError here is a bug
+  const auto table = linetable::DecodeLineTable(writer.ToBytes());  // a TableError here is a bug
   if (!table || table->modules.size() != 1) std::abort();
   return 0;
 }
