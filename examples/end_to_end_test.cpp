@@ -78,8 +78,8 @@ class ExampleTest : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"fpc", "objdump", "addr2line"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    char pattern[] = "/tmp/qh_example_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "qh_example_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     temp_ = pattern;
     project_ = temp_ / "demo";
     fs::copy(QH_EXAMPLE_DIR, project_, fs::copy_options::recursive);

@@ -1,51 +1,18 @@
 #include "host/host_services.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/errors.h"
+#include "platform/file_util.h"
 
 namespace qhhost {
 
 namespace fs = std::filesystem;
 
 std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw platform::FileOpenError(path.string(), std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw platform::FileOpenError(path.string(), "read failed");
-  return text.str();
-}
-
-void ReplaceWholeFile(const fs::path& path, const std::string& bytes) {
-  fs::path temp = path;
-  temp += ".qhsave";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw platform::WriteError(temp.string(), std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      throw platform::WriteError(path.string(), "write failed");
-    }
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw platform::WriteError(path.string(), ec.message());
-  }
+  auto bytes = platform::ReadFileIfExists(path.string());
+  if (!bytes) throw platform::FileOpenError(path.string(), "no such file");
+  return std::move(*bytes);
 }
 
 void HostServices::OpenProject(const fs::path& project) {
@@ -62,7 +29,7 @@ void HostServices::ReloadProject() {
 
 bool HostServices::SaveProject() {
   if (!buffer_ || !buffer_->modified()) return false;
-  ReplaceWholeFile(projectPath_, buffer_->text());
+  platform::WriteFileAtomically(projectPath_.string(), buffer_->text());
   buffer_->MarkSaved();
   return true;
 }

@@ -48,8 +48,5 @@ class HostServices final : public toolintf::TIToolServices {
 
 // Reads a whole file. Throws platform::FileOpenError naming it.
 std::string ReadWholeFile(const std::filesystem::path& path);
-// Replaces a file with `bytes` through a temporary file beside it, keeping its permissions.
-// Throws platform::WriteError; the file is unchanged then.
-void ReplaceWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace qhhost

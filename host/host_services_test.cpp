@@ -73,7 +73,6 @@ TEST(HostServicesTest, SavesAChangedBufferAndReloadsIt) {
   EXPECT_TRUE(services.SaveProject());
   EXPECT_EQ(ReadWholeFile(project), "program Demo2;");
   EXPECT_FALSE(services.projectBuffer()->modified());
-  EXPECT_FALSE(fs::exists(project.string() + ".qhsave"));
 
   std::ofstream(project) << "program Demo3;";
   services.ReloadProject();

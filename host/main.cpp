@@ -19,6 +19,7 @@
 #include "host/text_diff.h"
 #include "options/qh_consts.h"
 #include "options/string_list.h"
+#include "platform/file_util.h"
 #include "platform/memory_registry.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ std::string PrepareRoot(const fs::path& root) {
   std::error_code ec;
   fs::create_directories(options.parent_path(), ec);
   if (ec) throw platform::WriteError(options.parent_path().string(), ec.message());
-  if (!fs::exists(options)) qhhost::ReplaceWholeFile(options, kFreshDefaultOptions);
+  if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
   return qhhost::ReadWholeFile(options);
 }
 

@@ -6,9 +6,8 @@
 
 namespace qhhost {
 
-// The changed lines of `after` against `before` as one hunk with `context` lines around it
-// (the lines from the first to the last difference; enough for the one edit of a compile
-// hook). Lines end at LF. The line end most lines have is not shown; the other one is, as
+// The changed lines of `after` against `before`, in hunks with `context` unchanged lines
+// around each change. Lines end at LF. The line end most lines have is not shown; the other one is, as
 // "\r" (CR LF among LF lines) or "\n" (LF among CR LF lines), and so are a CR that ends no
 // line and other control characters, so that a stray line break is visible. Empty when the
 // texts are equal.

@@ -18,6 +18,22 @@ TEST(LineDiffTest, ShowsOneHunkWithContext) {
             " \n uses\n-  Errantscribe,\n   SysUtils,\n   Report;\n");
 }
 
+TEST(LineDiffTest, SeparateChangesKeepTheLinesBetweenThem) {
+  const std::string before = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
+  const std::string after = "[Compiler]\r\nD=1\r\n[Linker]\r\nMapFile=3\r\n";
+  EXPECT_EQ(LineDiff(before, after, "DefProj.dof"),
+            "--- DefProj.dof (before)\n+++ DefProj.dof (after)\n"
+            "@@ -1,4 +1,4 @@\n"
+            " [Compiler]\n-D=0\n+D=1\n [Linker]\n-MapFile=0\n+MapFile=3\n");
+
+  // Changes further apart than twice the context make hunks of their own.
+  const std::string many = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+  EXPECT_EQ(LineDiff(many, "1\nX\n3\n4\n5\n6\n7\n8\nY\n", "n", 1),
+            "--- n (before)\n+++ n (after)\n"
+            "@@ -1,3 +1,3 @@\n 1\n-2\n+X\n 3\n"
+            "@@ -8,2 +8,2 @@\n 8\n-9\n+Y\n");
+}
+
 TEST(LineDiffTest, EqualTextsGiveNothingAndStrayBreaksShow) {
   EXPECT_EQ(LineDiff("a\nb\n", "a\nb\n", "x"), "");
   EXPECT_EQ(LineDiff("uses\r\n", "uses\r\r\n", "x"), "--- x (before)\n+++ x (after)\n@@ -1,1 +1,1 @@\n-uses\n+uses\\r\n");
