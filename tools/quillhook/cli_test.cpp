@@ -2,6 +2,10 @@
 // subcommand on a small hand-written map (CR LF, the linker's layout) and a fake executable.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +181,45 @@ TEST_F(QuillhookCli, SymbolizeAnnotatesALog) {
             "Exception EDivByZero at 0001:00044F40 (Unit1.pas:29)\r\n"
             "  called from $00045130 (Util.pas:11) and 0x10\r\n"
             "last line 0x45180 (Demo.dpr:5) without line end");
+}
+
+// symbolize at the end of a live pipe: each line must come out before the input ends.
+TEST_F(QuillhookCli, SymbolizeAnswersEachLineBeforeInputEnds) {
+  Prepare(Exe::Appended);
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    close(toChild[1]);
+    close(fromChild[0]);
+    const std::string exe = (dir_ / "Demo.exe").string();
+    execl(QUILLHOOK_BINARY, "quillhook", "symbolize", exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  const std::string first = "at 0x44F40\n";
+  ASSERT_EQ(write(toChild[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+
+  // Read the first answer while our end of its input is still open. The wait only guards
+  // against a hang; it measures nothing.
+  std::string answer;
+  char c = 0;
+  pollfd ready{fromChild[0], POLLIN, 0};
+  while (answer.empty() || answer.back() != '\n') {
+    if (poll(&ready, 1, 20000) != 1 || read(fromChild[0], &c, 1) != 1) break;
+    answer += c;
+  }
+  close(toChild[1]);
+  close(fromChild[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(answer, "at 0x44F40 (Unit1.pas:29)\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

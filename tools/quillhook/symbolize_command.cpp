@@ -31,7 +31,9 @@ int RunSymbolize(const SymbolizeOptions& options) {
     PrintError(NoSuchModule(options.exe, *table, options.module));
     return kExitTable;
   }
+  // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
   if (!Symbolize(std::cin, std::cout, *table, options.module)) {
     throw platform::WriteError("standard output", std::strerror(errno));
   }

@@ -71,7 +71,7 @@ std::optional<linetable::LineTable> LoadLineTable(const std::string& path) {
   if (info.st_size == 0) return linetable::DecodeLineTable({});
   const auto size = static_cast<std::size_t>(info.st_size);
   const Mapping mapping(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0), size);
-  // Files that cannot be mapped (pipes, some special files) are read the ordinary way.
+  // Files that cannot be mapped (pipes, devices) are read the ordinary way.
   if (!mapping.ok()) return linetable::ReadLineTable(path);
   return linetable::DecodeLineTable(mapping.bytes());
 }
