@@ -54,6 +54,13 @@ int HexDigit(char c) {
   return -1;
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
+
 // Reads the file line by line and reports errors with the file name and the line number.
 class RegFileParser {
  public:
@@ -76,7 +83,9 @@ class RegFileParser {
       const std::string_view trimmed = TrimBlanks(line);
       if (trimmed.empty() || trimmed.front() == ';') continue;
       if (!seenHeader) {
-        if (trimmed != kHeader) Fail("expected \"REGEDIT4\" as the first line, found \"" + std::string(trimmed) + "\"");
+        if (trimmed != kHeader) {
+          Fail("expected \"REGEDIT4\" as the first line, found " + Quoted(trimmed));
+        }
         seenHeader = true;
       } else if (trimmed.front() == '[') {
         currentKey = ParseKeyLine(trimmed);
@@ -123,7 +132,7 @@ class RegFileParser {
     } else if (EqualsFolded(rootName, "HKEY_LOCAL_MACHINE") || EqualsFolded(rootName, "HKLM")) {
       entry.root = RegistryRoot::LocalMachine;
     } else {
-      Fail("unknown registry root \"" + std::string(rootName) + "\"");
+      Fail("unknown registry root " + Quoted(rootName));
     }
     if (slash != std::string_view::npos) entry.key = std::string(path.substr(slash + 1));
     return entry;
@@ -159,7 +168,7 @@ class RegFileParser {
       line.remove_prefix(1);
       entry->name = ParseQuoted(&line, "the value name");
     } else {
-      Fail("expected a value line (\"name\"=... or @=...), found \"" + std::string(line) + "\"");
+      Fail("expected a value line (\"name\"=... or @=...), found " + Quoted(line));
     }
     if (line.empty() || line.front() != '=') Fail("expected '=' after the value name");
     line.remove_prefix(1);
@@ -174,27 +183,22 @@ class RegFileParser {
     } else if (line.substr(0, 6) == "dword:") {
       const std::string_view digits = TrimBlanks(line.substr(6));
       if (digits.empty() || digits.size() > 8) Fail("a dword needs 1 to 8 hexadecimal digits");
-      std::uint32_t number = 0;
-      for (char c : digits) {
-        const int d = HexDigit(c);
-        if (d < 0) Fail("\"" + std::string(digits) + "\" is not a hexadecimal dword");
-        number = number * 16 + static_cast<std::uint32_t>(d);
-      }
+      const std::uint32_t number = ParseHexNumber(digits, "dword");
       value.type = kRegDword;
-      for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<unsigned char>(number >> (8 * i)));
+      for (int i = 0; i < 4; ++i) {
+        value.data.push_back(static_cast<unsigned char>(number >> (8 * i)));
+      }
     } else if (line.substr(0, 3) == "hex") {
       line.remove_prefix(3);
       value.type = kRegBinary;
       if (!line.empty() && line.front() == '(') {
         const std::size_t close = line.find(')');
-        const std::string_view digits = line.substr(1, close == std::string_view::npos ? 0 : close - 1);
-        if (close == std::string_view::npos || digits.empty() || digits.size() > 8) Fail("expected hex(TYPE) with a hexadecimal type");
-        value.type = 0;
-        for (char c : digits) {
-          const int d = HexDigit(c);
-          if (d < 0) Fail("\"" + std::string(digits) + "\" is not a hexadecimal type");
-          value.type = value.type * 16 + static_cast<std::uint32_t>(d);
+        const std::size_t length = close == std::string_view::npos ? 0 : close - 1;
+        const std::string_view digits = line.substr(1, length);
+        if (close == std::string_view::npos || digits.empty() || digits.size() > 8) {
+          Fail("expected hex(TYPE) with a hexadecimal type");
         }
+        value.type = ParseHexNumber(digits, "type");
         line.remove_prefix(close + 1);
       }
       if (line.empty() || line.front() != ':') Fail("expected ':' after hex");
@@ -205,6 +209,17 @@ class RegFileParser {
     } else {
       Fail("expected a quoted string, dword: or hex: after '='");
     }
+  }
+
+  // At most eight hexadecimal digits, checked by the caller.
+  std::uint32_t ParseHexNumber(std::string_view digits, const char* what) const {
+    std::uint32_t number = 0;
+    for (char c : digits) {
+      const int d = HexDigit(c);
+      if (d < 0) Fail(Quoted(digits) + " is not a hexadecimal " + what);
+      number = number * 16 + static_cast<std::uint32_t>(d);
+    }
+    return number;
   }
 
   void ParseHexBytes(std::string_view line, std::vector<unsigned char>* bytes) {
@@ -221,7 +236,7 @@ class RegFileParser {
         const int lo = item.size() == 2 ? HexDigit(item[1]) : -1;
         if (hi < 0 || lo < 0) {
           if (item.empty() && comma == line.size() && continues) break;  // "...,\" line end
-          Fail("\"" + std::string(item) + "\" is not a two-digit hexadecimal byte");
+          Fail(Quoted(item) + " is not a two-digit hexadecimal byte");
         }
         bytes->push_back(static_cast<unsigned char>(hi * 16 + lo));
         pos = comma + 1;
@@ -258,7 +273,8 @@ bool QuotedFormHolds(const MemoryRegistry::Value& value) {
 void AppendValue(std::string* out, const MemoryRegistry::Value& value) {
   char buffer[32];
   if (QuotedFormHolds(value)) {
-    AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
+    const auto* text = reinterpret_cast<const char*>(value.data.data());
+    AppendQuoted(out, std::string_view(text, value.data.size() - 1));
     return;
   }
   if (value.type == kRegDword && value.data.size() == 4) {
@@ -281,7 +297,9 @@ void AppendValue(std::string* out, const MemoryRegistry::Value& value) {
   }
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -300,7 +318,9 @@ void MemoryRegistry::SaveRegFile(const std::string& path) const {
   std::string out = std::string(kHeader) + "\r\n";
   for (const auto& [id, key] : keys_) {
     if (key.path.empty() && key.values.empty()) continue;  // a root without values of its own
-    if (HasLineBreak(key.path)) throw UnstorableTextError(path, "key \"" + key.path + "\" holds a line break");
+    if (HasLineBreak(key.path)) {
+      throw UnstorableTextError(path, "key " + Quoted(key.path) + " holds a line break");
+    }
     out += "\r\n[";
     out += key.root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
     if (!key.path.empty()) out += "\\" + key.path;
@@ -308,7 +328,8 @@ void MemoryRegistry::SaveRegFile(const std::string& path) const {
     for (const auto& [folded, value] : key.values) {
       const std::string& name = key.names.at(folded);
       if (HasLineBreak(name)) {
-        throw UnstorableTextError(path, "value name \"" + name + "\" of key \"" + key.path + "\" holds a line break");
+        throw UnstorableTextError(path, "value name " + Quoted(name) + " of key " + Quoted(key.path) +
+                                            " holds a line break");
       }
       if (name.empty()) {
         out += '@';

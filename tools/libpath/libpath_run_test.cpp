@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/memory_registry.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using platform::MemoryRegistry;
 constexpr auto kUser = platform::RegistryRoot::CurrentUser;
+using namespace std::string_view_literals;
 const char kKey5[] = "Software\\Borland\\Delphi\\5.0\\Library";
 const char kKey3[] = "Software\\Borland\\Delphi\\3.0\\Library";
 
@@ -19,7 +21,7 @@ std::string Bytes(const MemoryRegistry::Value& v) { return std::string(v.data.be
 
 struct Stored {
   std::uint32_t type;
-  std::string bytes;
+  std::string_view bytes;
 };
 
 TEST(RunLibPath, ChangesTheValueOfTheNamedVersion) {
@@ -28,30 +30,30 @@ TEST(RunLibPath, ChangesTheValueOfTheNamedVersion) {
     const char* key;
     const char* valueName;
     Stored before;
-    std::string commandLine;
+    const char* commandLine;
     Outcome outcome;
     Stored after;
   } cases[] = {
-      {"add", kKey5, "Search Path", {platform::kRegSz, std::string("A;B\0", 4)},
-       "libpath D:\\My  Lib | 5.0 +", Outcome::kWritten, {platform::kRegSz, std::string("A;B;D:\\My Lib\0", 14)}},
-      {"expandable type written back", kKey5, "Search Path", {platform::kRegExpandSz, std::string("A\0", 2)},
-       "libpath \"C:\\Two  Blanks\" \"|\" 5.0 +", Outcome::kWritten, {platform::kRegExpandSz, std::string("A;C:\\Two  Blanks\0", 17)}},
-      {"version 3.0 uses the old name", kKey3, "SearchPath", {platform::kRegSz, std::string("A;B;C\0", 6)},
-       "libpath B | 3.0 -", Outcome::kWritten, {platform::kRegSz, std::string("A;C\0", 4)}},
+      {"add", kKey5, "Search Path", {platform::kRegSz, "A;B\0"sv},
+       "libpath D:\\My  Lib | 5.0 +", Outcome::kWritten, {platform::kRegSz, "A;B;D:\\My Lib\0"sv}},
+      {"expandable type written back", kKey5, "Search Path", {platform::kRegExpandSz, "A\0"sv},
+       "libpath \"C:\\Two  Blanks\" \"|\" 5.0 +", Outcome::kWritten, {platform::kRegExpandSz, "A;C:\\Two  Blanks\0"sv}},
+      {"version 3.0 uses the old name", kKey3, "SearchPath", {platform::kRegSz, "A;B;C\0"sv},
+       "libpath B | 3.0 -", Outcome::kWritten, {platform::kRegSz, "A;C\0"sv}},
       {"no data at all", kKey5, "Search Path", {platform::kRegSz, ""},
-       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, std::string(";C\0", 3)}},
-      {"only the terminator", kKey5, "Search Path", {platform::kRegSz, std::string("\0", 1)},
-       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, std::string(";C\0", 3)}},
+       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, ";C\0"sv}},
+      {"only the terminator", kKey5, "Search Path", {platform::kRegSz, "\0"sv},
+       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, ";C\0"sv}},
       {"data without terminator loses no byte", kKey5, "Search Path", {platform::kRegSz, "A;B"},
-       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, std::string("A;B;C\0", 6)}},
-      {"already there", kKey5, "Search Path", {platform::kRegSz, std::string("A;C\0", 4)},
-       "libpath C | 5.0 +", Outcome::kUnchanged, {platform::kRegSz, std::string("A;C\0", 4)}},
-      {"other operation", kKey5, "Search Path", {platform::kRegSz, std::string("A\0", 2)},
-       "libpath C | 5.0 add", Outcome::kUnchanged, {platform::kRegSz, std::string("A\0", 2)}},
-      {"no separator", kKey5, "Search Path", {platform::kRegSz, std::string("A\0", 2)},
-       "libpath C 5.0 +", Outcome::kNoSeparator, {platform::kRegSz, std::string("A\0", 2)}},
-      {"version 3 is not 3.0", kKey3, "SearchPath", {platform::kRegSz, std::string("A\0", 2)},
-       "libpath C | 3 +", Outcome::kKeyNotOpened, {platform::kRegSz, std::string("A\0", 2)}},
+       "libpath C | 5.0 +", Outcome::kWritten, {platform::kRegSz, "A;B;C\0"sv}},
+      {"already there", kKey5, "Search Path", {platform::kRegSz, "A;C\0"sv},
+       "libpath C | 5.0 +", Outcome::kUnchanged, {platform::kRegSz, "A;C\0"sv}},
+      {"other operation", kKey5, "Search Path", {platform::kRegSz, "A\0"sv},
+       "libpath C | 5.0 add", Outcome::kUnchanged, {platform::kRegSz, "A\0"sv}},
+      {"no separator", kKey5, "Search Path", {platform::kRegSz, "A\0"sv},
+       "libpath C 5.0 +", Outcome::kNoSeparator, {platform::kRegSz, "A\0"sv}},
+      {"version 3 is not 3.0", kKey3, "SearchPath", {platform::kRegSz, "A\0"sv},
+       "libpath C | 3 +", Outcome::kKeyNotOpened, {platform::kRegSz, "A\0"sv}},
   };
   for (const auto& c : cases) {
     MemoryRegistry reg;
@@ -83,16 +85,16 @@ TEST(RunLibPath, KeyThatCannotBeOpenedWithAllAccess) {
   reg.SetString(kUser, kKey5, "Search Path", "A");
   reg.FailNextOpenKey(platform::kRegAccessDenied);
   EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kKeyNotOpened);
-  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), std::string("A\0", 2));
+  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), "A\0"sv);
 }
 
 TEST(RunLibPath, ValueThatGrowsBetweenTheQueriesIsLeftAlone) {
-  for (const std::string& before : {std::string("A\0", 2), std::string()}) {
+  for (const std::string_view before : {"A\0"sv, ""sv}) {
     MemoryRegistry reg;
     reg.SetValue(kUser, kKey5, "Search Path", platform::kRegSz, before);
     reg.GrowAfterNextSizeQuery(";Other");
     EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kValueNotRead);
-    const std::string grown = before.empty() ? ";Other" : std::string("A;Other\0", 8);
+    const std::string_view grown = before.empty() ? ";Other"sv : "A;Other\0"sv;
     EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), grown);
     EXPECT_EQ(reg.OpenKeyCount(), 0u);
   }
@@ -103,7 +105,7 @@ TEST(RunLibPath, FailedWriteClosesTheKey) {
   reg.SetString(kUser, kKey5, "Search Path", "A");
   reg.FailNextSetValue(platform::kRegAccessDenied);
   EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kWriteFailed);
-  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), std::string("A\0", 2));
+  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), "A\0"sv);
   EXPECT_EQ(reg.OpenKeyCount(), 0u);
 }
 
@@ -113,7 +115,7 @@ TEST(RunLibPath, SecondRunReadsBackWhatTheFirstWrote) {
   ASSERT_EQ(RunLibPath(reg, "libpath D:\\Lib | 5.0 +"), Outcome::kWritten);
   EXPECT_EQ(RunLibPath(reg, "libpath D:\\Lib | 5.0 +"), Outcome::kUnchanged);
   ASSERT_EQ(RunLibPath(reg, "libpath D:\\Lib | 5.0 -"), Outcome::kWritten);
-  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), std::string("A;B\0", 4));
+  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), "A;B\0"sv);
 }
 
 }  // namespace
