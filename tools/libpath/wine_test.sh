@@ -93,60 +93,36 @@ expect_state() {
 SZ=1
 EXPAND_SZ=2
 tab=$'\t'
-
-c="blanks and tabs between unquoted words"
-prepare 5.0 REG_SZ 'A;B'
-run_libpath "$c" "libpath.exe  D:\\My${tab} ${tab}Lib | 5.0 +"
-expect "$c" 5.0 $SZ 'A;B;D:\My Lib'
-
-c="quoted program name, quoted folder, quoted bar, expandable type"
-prepare 5.0 REG_EXPAND_SZ '%DELPHI%\Lib'
-run_libpath "$c" "\"C:\\My Tools\\libpath.exe\" \"C:\\Program  Files\\Lib\"${tab}\"|\" 5.0 +"
-expect "$c" 5.0 $EXPAND_SZ '%DELPHI%\Lib;C:\Program  Files\Lib'
-
-c="empty quote pairs yield no argument"
-prepare 5.0 REG_SZ 'A'
-run_libpath "$c" "libpath.exe \"\" D:\\Z \"\" | 5.0 + ignored"
-expect "$c" 5.0 $SZ 'A;D:\Z'
-
-c="folder that only begins a longer entry is added"
-prepare 5.0 REG_SZ 'A;D:\Lib\Src'
-run_libpath "$c" 'libpath.exe D:\Lib | 5.0 +'
-expect "$c" 5.0 $SZ 'A;D:\Lib\Src;D:\Lib'
-
-c="folder already there"
-run_libpath "$c" 'libpath.exe D:\Lib | 5.0 +'
-expect "$c" 5.0 $SZ 'A;D:\Lib\Src;D:\Lib'
-
-c="remove the first entry"
-prepare 5.0 REG_SZ 'D:\X;A;B'
-run_libpath "$c" 'libpath.exe D:\X | 5.0 -'
-expect "$c" 5.0 $SZ 'A;B'
-
-c="version 3.0 uses SearchPath"
-prepare 3.0 REG_SZ 'A;B;C'
-run_libpath "$c" 'libpath.exe B | 3.0 -'
-expect "$c" 3.0 $SZ 'A;C'
-
-c="a bar glued to a word is no separator"
-prepare 5.0 REG_SZ 'A'
-run_libpath "$c" 'libpath.exe D:\X| 5.0 +'
-expect "$c" 5.0 $SZ 'A'
-
-c="other operation"
-run_libpath "$c" 'libpath.exe D:\X | 5.0 add'
-expect "$c" 5.0 $SZ 'A'
-
-c="argument longer than 256 characters"
 long="D:\\$(printf 'x%.0s' {1..300})"
-run_libpath "$c" "libpath.exe \"$long\" | 5.0 +"
-expect "$c" 5.0 $SZ "A;$long"
 
-c="add then remove gives the value back"
-prepare 5.0 REG_SZ 'A;B'
-run_libpath "$c" 'libpath.exe D:\Round Trip | 5.0 +'
-run_libpath "$c" 'libpath.exe D:\Round Trip | 5.0 -'
-expect "$c" 5.0 $SZ 'A;B'
+# check CASE VERSION TYPE BEFORE COMMAND_LINE AFTER: the value of VERSION is prepared with
+# reg add as TYPE (REG_SZ or REG_EXPAND_SZ) and text BEFORE ("=" leaves it as the last case
+# left it), libpath runs with the raw COMMAND_LINE, and the value then holds AFTER.
+check() {
+  local type=$SZ
+  [ "$3" = REG_EXPAND_SZ ] && type=$EXPAND_SZ
+  [ "$4" = "=" ] || prepare "$2" "$3" "$4"
+  run_libpath "$1" "$5"
+  expect "$1" "$2" "$type" "$6"
+}
+
+check "blanks and tabs between unquoted words" 5.0 REG_SZ 'A;B' \
+  "libpath.exe  D:\\My${tab} ${tab}Lib | 5.0 +" 'A;B;D:\My Lib'
+check "quoted program name, quoted folder, quoted bar, expandable type" 5.0 REG_EXPAND_SZ '%DELPHI%\Lib' \
+  "\"C:\\My Tools\\libpath.exe\" \"C:\\Program  Files\\Lib\"${tab}\"|\" 5.0 +" '%DELPHI%\Lib;C:\Program  Files\Lib'
+check "empty quote pairs yield no argument" 5.0 REG_SZ 'A' \
+  'libpath.exe "" D:\Z "" | 5.0 + ignored' 'A;D:\Z'
+check "folder that only begins a longer entry is added" 5.0 REG_SZ 'A;D:\Lib\Src' \
+  'libpath.exe D:\Lib | 5.0 +' 'A;D:\Lib\Src;D:\Lib'
+check "folder already there" 5.0 REG_SZ = \
+  'libpath.exe D:\Lib | 5.0 +' 'A;D:\Lib\Src;D:\Lib'
+check "remove the first entry" 5.0 REG_SZ 'D:\X;A;B' 'libpath.exe D:\X | 5.0 -' 'A;B'
+check "version 3.0 uses SearchPath" 3.0 REG_SZ 'A;B;C' 'libpath.exe B | 3.0 -' 'A;C'
+check "a bar glued to a word is no separator" 5.0 REG_SZ 'A' 'libpath.exe D:\X| 5.0 +' 'A'
+check "other operation" 5.0 REG_SZ = 'libpath.exe D:\X | 5.0 add' 'A'
+check "argument longer than 256 characters" 5.0 REG_SZ = "libpath.exe \"$long\" | 5.0 +" "A;$long"
+check "add, then remove" 5.0 REG_SZ 'A;B' 'libpath.exe D:\Round Trip | 5.0 +' 'A;B;D:\Round Trip'
+check "gives the value back" 5.0 REG_SZ = 'libpath.exe D:\Round Trip | 5.0 -' 'A;B'
 
 c="data without a terminating zero"
 prepare_bytes 5.0 $SZ "$(hex 'A;B')"
@@ -158,6 +134,8 @@ prepare_bytes 5.0 $SZ ""
 run_libpath "$c" 'libpath.exe C | 5.0 +'
 expect "$c" 5.0 $SZ ';C'
 
+check "no separator argument" 5.0 REG_SZ = 'libpath.exe D:\X 5.0 +' ';C'
+
 c="missing key"
 run_libpath "$c" 'libpath.exe D:\X | 9.9 +'
 expect_state "$c" 9.9 "no key"
@@ -166,10 +144,6 @@ c="missing value"
 "$wine" reg add "HKCU\\$(lib 4.0)" /f >/dev/null 2>&1 || fail "reg add key 4.0"
 run_libpath "$c" 'libpath.exe D:\X | 4.0 +'
 expect_state "$c" 4.0 "no value"
-
-c="no separator argument"
-run_libpath "$c" 'libpath.exe D:\X 5.0 +'
-expect "$c" 5.0 $SZ ';C'
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures Wine check(s) failed"
