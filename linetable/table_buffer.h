@@ -1,7 +1,6 @@
-// A growable byte buffer for building a line table in memory. The table can be far larger
-// than the map it comes from (40 filler bytes per delta code), so growth goes through
-// realloc: for large blocks the C library moves the pages instead of copying them, and the
-// peak memory stays close to the table's own size.
+// A growable byte buffer for the records of a line table. Growth goes through realloc: for
+// large blocks the C library moves the pages instead of copying them, so the peak memory stays
+// close to the buffer's own size.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +39,6 @@ class TableBuffer {
   void PutU32(std::uint32_t v) { StoreU32(Extend(4), v); }
   void PutBytes(const void* bytes, std::size_t n) {
     if (n != 0) std::memcpy(Extend(n), bytes, n);
-  }
-  void PutZeros(std::size_t n) {
-    if (n != 0) std::memset(Extend(n), 0, n);
   }
   // Overwrites the four bytes at `pos` (a field written earlier) with `v`.
   void PatchU32(std::size_t pos, std::uint32_t v) { StoreU32(data_ + pos, v); }
