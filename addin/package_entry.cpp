@@ -34,6 +34,15 @@ extern const linetable::HostVersion kBuildHostVersion =
                            : linetable::HostVersion::V3;
 }
 
+namespace {
+
+void ShowRegisterError(const std::string& what) {
+  platform::CurrentMessageBoxes().Show("Quillhook could not register: " + what, "Error",
+                                       platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+}  // namespace
+
 extern "C" {
 
 QH_PACKAGE_API const char* PackageDescription(void) {
@@ -52,9 +61,9 @@ QH_PACKAGE_API void Register(void) {
   try {
     qhaddin::Register();
   } catch (const std::exception& error) {
-    platform::CurrentMessageBoxes().Show(
-        std::string("Quillhook could not register: ") + error.what(), "Error",
-        platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    ShowRegisterError(error.what());
+  } catch (...) {
+    ShowRegisterError("unknown error");
   }
 }
 

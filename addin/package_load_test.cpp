@@ -10,6 +10,7 @@
 #include "addin/testing/fake_host.h"
 #include "platform/file_util_testing.h"
 #include "platform/memory_registry.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -146,6 +147,21 @@ TEST_P(PackageLoadTest, WithoutRootDirRegisterWritesNoFile) {
   package.Fn<void()>("Register")();
   EXPECT_FALSE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
   EXPECT_EQ(host_.added.size(), 1u);
+}
+
+// Register is a C entry point: a failure to write the options file is shown, never thrown.
+TEST_P(PackageLoadTest, RegisterShowsAnOptionsFileItCannotWriteAndMakesNoNotifier) {
+  const Build& build = GetParam();
+  fs::remove_all(root_.path() / build.version / "Bin");
+  platform::RecordingMessageBoxes boxes;
+  platform::ScopedMessageBoxes showing(boxes);
+  Package package(build.path);
+  ASSERT_TRUE(package.loaded()) << dlerror();
+  package.Fn<void()>("Register")();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "Error");
+  EXPECT_NE(boxes.shown()[0].text.find("DefProj.dof"), std::string::npos) << boxes.shown()[0].text;
+  EXPECT_TRUE(host_.added.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PackageLoadTest, ::testing::ValuesIn(kBuilds),
