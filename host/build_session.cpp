@@ -42,10 +42,16 @@ namespace {
 
 std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
 
+// "86,642 bytes"
 std::string Bytes(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return digits + (n == 1 ? " byte" : " bytes");
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  text += n == 1 ? " byte" : " bytes";
+  return text;
 }
 
 // Which of the builder's warnings a box shows, by its text; -1 for any other box.

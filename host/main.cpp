@@ -153,6 +153,10 @@ int Run(const Settings& settings, bool build) {
 int main(int argc, char** argv) {
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
+  app.footer(
+      "Exit codes: 0 every compile succeeded (a map warning shown still counts as success); "
+      "1 a compile failed; 2 a bad command line; 3 an error: the package could not be loaded, "
+      "an error came out of it, or a file could not be read or written.");
   Settings settings;
   app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
       ->check(CLI::IsMember({5, 4, 3}))

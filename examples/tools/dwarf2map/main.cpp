@@ -75,14 +75,20 @@ void WriteWhole(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
   CLI::App app{"Writes a detailed map in the host linker's layout from an ELF program's DWARF line information."};
   std::string exe, mapPath;
-  dwarf2map::EndMarkers markers = dwarf2map::EndMarkers::Both;
+  std::string markerName = "both";
   const std::map<std::string, dwarf2map::EndMarkers> markerNames{
       {"both", dwarf2map::EndMarkers::Both},
       {"resources", dwarf2map::EndMarkers::BoundResources},
       {"entry", dwarf2map::EndMarkers::EntryPoint},
       {"none", dwarf2map::EndMarkers::None}};
-  app.add_option("--end", markers, "End markers after the line numbers: both (bound resources, then the entry point, as the linker of host version 5 writes them), resources, entry (the entry point alone, for host version 3), none")
-      ->transform(CLI::CheckedTransformer(markerNames, CLI::ignore_case));
+  app.add_option("--end", markerName,
+                 "End markers after the line numbers: both (bound resources, then the entry point, as the "
+                 "linker of host version 5 writes them), resources, entry (the entry point alone, for host "
+                 "version 3), none")
+      ->check(CLI::IsMember({"both", "resources", "entry", "none"}))
+      ->capture_default_str();
+  app.footer("Runs `objdump --wide -f -h --dwarf=decodedline EXE` from binutils. Exit codes: 0 written, "
+             "1 the map could not be made or written (nothing is left half-written), 2 a bad command line.");
   app.add_option("EXE", exe, "The ELF program, compiled with DWARF line information")->required();
   app.add_option("MAP", mapPath, "The map file to write")->required();
   try {
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
   try {
     auto program = dwarf2map::ParseObjdump(RunObjdump(exe));
     auto sections = dwarf2map::BuildSections(program);
-    WriteWhole(mapPath, dwarf2map::FormatMap(program, sections, markers));
+    WriteWhole(mapPath, dwarf2map::FormatMap(program, sections, markerNames.at(markerName)));
     std::size_t rows = 0;
     for (const auto& section : sections) rows += section.rows.size();
     std::cout << "dwarf2map: wrote " << mapPath << ": " << sections.size() << " sections, " << rows
