@@ -31,6 +31,7 @@ Command AddAppendCommand(CLI::App& parent);
 Command AddDumpCommand(CLI::App& parent);
 Command AddLookupCommand(CLI::App& parent);
 Command AddSymbolizeCommand(CLI::App& parent);
+Command AddUsesCommand(CLI::App& parent);
 
 // Writes "quillhook: <message>" to standard error.
 void PrintError(std::string_view message);

@@ -27,6 +27,7 @@ constexpr CommandFactory kCommands[] = {
     AddDumpCommand,
     AddLookupCommand,
     AddSymbolizeCommand,
+    AddUsesCommand,
 };
 
 int Run(const Command& command) {
