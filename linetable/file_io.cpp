@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/unique_fd.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -161,21 +162,6 @@ void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
 
 #else
 
-// A descriptor that closes itself unless released.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Writes all of `vectors` with as few gathering writes as the system allows; 0 or an errno.
 int WriteAll(int fd, std::vector<iovec>& vectors) {
@@ -202,7 +188,7 @@ int WriteAll(int fd, std::vector<iovec>& vectors) {
 }  // namespace
 
 void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  platform::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (file.get() < 0) throw platform::FileOpenError(path, "cannot open for writing: " + ErrnoText(errno));
   const off_t before = ::lseek(file.get(), 0, SEEK_END);
   if (before < 0) throw platform::FileOpenError(path, "cannot find the end of the file: " + ErrnoText(errno));
@@ -227,7 +213,7 @@ void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
     const bool cut = ::ftruncate(file.get(), before) == 0;
     throw platform::WriteError(path, AppendFailure(TotalSize(chunks), error, cut));
   }
-  if (::close(file.Release()) != 0) {
+  if (!file.Close()) {
     const int closeError = errno;
     const bool cut = ::truncate(path.c_str(), before) == 0;
     throw platform::WriteError(path, "closing after the append failed: " + ErrnoText(closeError) +

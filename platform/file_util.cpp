@@ -1,4 +1,5 @@
 #include "platform/file_util.h"
+#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -93,26 +94,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-// Closes the descriptor on every path out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false (with errno set) when closing reports an error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -135,7 +116,7 @@ std::string ParentFolder(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throw FileOpenError(path, ErrnoText(errno));
@@ -173,7 +154,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   if (fd < 0)
     throw WriteError(path, "cannot create a temporary file in " + ParentFolder(target) + ": " +
                                ErrnoText(errno));
-  Fd file(fd);
+  UniqueFd file(fd);
   auto fail = [&](const std::string& what) {
     const int error = errno;
     file.Close();
@@ -205,7 +186,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
   // Makes the rename itself durable. The file is already replaced, so a failure here is not
   // reported as a failed write.
-  Fd folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/errors.h"
+#include "platform/unique_fd.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -26,20 +27,6 @@ std::optional<linetable::LineTable> LoadLineTable(const std::string& path) {
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 class Mapping {
  public:
   Mapping(void* data, std::size_t size) : data_(data), size_(size) {}
@@ -61,7 +48,7 @@ class Mapping {
 }  // namespace
 
 std::optional<linetable::LineTable> LoadLineTable(const std::string& path) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) throw platform::FileOpenError(path, std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) {
