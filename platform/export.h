@@ -6,9 +6,13 @@
 //
 // The library's own sources are compiled with QH_PLATFORM_BUILD defined (CMake does this);
 // on Windows that selects dllexport there and dllimport for every user of the headers.
+// A program that compiles some platform sources into itself instead of using the library
+// defines QH_PLATFORM_STATIC, which makes the macro empty.
 #pragma once
 
-#if defined(_WIN32)
+#if defined(QH_PLATFORM_STATIC)
+#define QH_PLATFORM_API
+#elif defined(_WIN32)
 #if defined(QH_PLATFORM_BUILD)
 #define QH_PLATFORM_API __declspec(dllexport)
 #else
