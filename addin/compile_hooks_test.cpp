@@ -47,12 +47,15 @@ class CompileHooksTest : public ::testing::Test {
     notifier_.HandleIdeEvent(code, flag);
     EXPECT_EQ(flag, before);
   }
-  void Touch(const std::string& name, int secondsFromNow) {
+  // Times count from one instant taken when the test starts, so that two files touched with the
+  // same offset get exactly the same time even when a millisecond boundary passes in between.
+  void Touch(const std::string& name, int secondsFromStart) {
     WriteBytes(Path(name), "MZ");
-    fs::last_write_time(Path(name), fs::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
+    fs::last_write_time(Path(name), start_ + std::chrono::seconds(secondsFromStart));
   }
   const std::vector<std::string>& Appended() const { return testing::AppendLineTableCalls(); }
 
+  const fs::file_time_type start_ = fs::file_time_type::clock::now();
   platform::testing_support::TempFolder folder_;
   fakehost::FakeHostState host_;
   fakehost::FakeToolServices services_{host_};
