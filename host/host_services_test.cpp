@@ -8,24 +8,14 @@
 
 #include "host/build_session.h"
 #include "platform/errors.h"
+#include "platform/file_util_testing.h"
 
 namespace qhhost {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() / ("qhhost_test_" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using platform::testing_support::TempFolder;
 
 // Records the events it hears; with `removeSelf` it takes itself off the host's list.
 class RecordingNotifier : public toolintf::TIAddInNotifier {
