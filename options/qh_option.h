@@ -64,6 +64,15 @@ QH_PACKAGE_API extern TStringList* EMailMessage;  // one entry per line of the m
 // Resets the committed option set (not the working copies) to its defaults.
 QH_PACKAGE_API void ClearLogOptions(void);
 
+// Replaces the committed option set with the "Errantscribe" section of the option file
+// `FileName` (defaults for what is missing; ClearLogOptions when there is no such file).
+// Errors of the file layer reach the caller as typed exceptions.
+QH_PACKAGE_API void LoadLogOptions(const std::string& FileName);
+// Writes the committed option set as the "Errantscribe" section of the option file `FileName`,
+// leaving every other line of the file as it was. Errors of the file layer reach the caller as
+// typed exceptions, with the file left as it was.
+QH_PACKAGE_API void SaveLogOptions(const std::string& FileName);
+
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
