@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -32,14 +33,19 @@ void DeleteFileQuietly(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-// The first kUsesWindow characters of the editor's text, or nothing without a reader.
-std::string ReadSource(toolintf::TIEditorInterface& editor) {
+// Plans the edit of the editor's text, read through one reader that is released before the
+// caller asks for a writer. Without a reader the source is empty.
+UsesEdit PlanEditorEdit(toolintf::TIEditorInterface& editor, bool activate) {
   HostRef reader(editor.CreateReader());
-  if (!reader) return {};
-  std::string text(kUsesWindow, '\0');
-  const int read = reader->GetText(0, text.data(), static_cast<int>(kUsesWindow));
-  text.resize(read < 0 ? 0 : std::min(static_cast<std::size_t>(read), kUsesWindow));
-  return text;
+  if (!reader) return PlanUsesEdit({}, activate);
+  return PlanUsesEditReading(
+      [&](std::size_t position, char* buffer, std::size_t count) -> std::size_t {
+        constexpr std::size_t kHostMax = std::numeric_limits<int>::max();
+        if (position > kHostMax || count > kHostMax - position) return 0;
+        const int read = reader->GetText(static_cast<int>(position), buffer, static_cast<int>(count));
+        return read < 0 ? 0 : static_cast<std::size_t>(read);
+      },
+      activate);
 }
 
 }  // namespace
@@ -53,9 +59,7 @@ double FileDateTime(const std::string& fileName) { return platform::LastWriteTim
 void UpdateUsesClause(toolintf::TIModuleInterface* module) {
   HostRef editor(module->GetEditorInterface());
   if (!editor) return;
-  // The reader is released inside ReadSource, before any writer is requested.
-  const std::string source = ReadSource(*editor.get());
-  const UsesEdit edit = PlanUsesEdit(source, qhoption::ActivateLog);
+  const UsesEdit edit = PlanEditorEdit(*editor.get(), qhoption::ActivateLog);
   if (edit.finding != UsesFinding::InsertDue && edit.finding != UsesFinding::RemoveDue) return;
   HostRef writer(editor->CreateWriter());
   if (!writer) return;

@@ -147,14 +147,21 @@ TEST_F(CompileHooksTest, BookkeepingRunsWheneverTheModuleWasFound) {
   }
 }
 
-// Only the first 10000 characters are read: an entry beyond them counts as absent.
-TEST_F(CompileHooksTest, JudgesTheSourceByItsFirst10000Characters) {
+// A uses clause that starts in the first 10000 characters is read through the host's reader
+// to its end: an entry beyond them is seen (no second copy goes in) and can be taken out.
+TEST_F(CompileHooksTest, ReadsAUsesClauseThatRunsPastTheWindowToItsEnd) {
   std::string source = "program Big;\r\nuses\r\n  Forms,\r\n";
-  while (source.size() < 10000) source += "  Unit" + std::to_string(source.size()) + ",\r\n";
+  while (source.size() < 30000) source += "  Unit" + std::to_string(source.size()) + ",\r\n";
+  const std::size_t lastComma = source.size() - 3;
   source += "  Errantscribe;\r\nbegin end.\r\n";
   host_.buffer = source;
   Event(0);
-  EXPECT_EQ(host_.buffer, source.substr(0, 18) + kEntry + source.substr(18));  // after "uses"
+  EXPECT_EQ(host_.buffer, source);
+  EXPECT_EQ(host_.created[Kind::Writer], 0);
+
+  qhoption::ActivateLog = false;
+  Event(0);
+  EXPECT_EQ(host_.buffer, source.substr(0, lastComma) + ";\r\nbegin end.\r\n");
 }
 
 TEST_F(CompileHooksTest, HostErrorsPropagateAfterEveryObjectIsReleased) {

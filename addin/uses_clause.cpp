@@ -1,5 +1,6 @@
 #include "addin/uses_clause.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,22 +22,28 @@ struct UsesClause {
   Token uses;                      // the USES keyword
   std::vector<Entry> entries;      // as far as they could be read
   std::optional<Token> semicolon;  // the clause's end, when the clause is well formed
+  bool ranOut = false;             // the tokens ended before the clause did
 };
 
 // Reads the entries after the USES keyword at tokens[at]: Name{.Name} [in 'file'], separated by
 // commas and ended by a semicolon. Stops at the first token that does not fit; entries read up
-// to there are kept, and the clause then has no semicolon.
+// to there are kept, and the clause then has no semicolon. `ranOut` tells that the tokens ended
+// where the clause could still go on.
 UsesClause ReadUsesClause(std::string_view text, const std::vector<Token>& tokens, std::size_t at) {
   UsesClause clause{tokens[at], {}, std::nullopt};
   std::size_t i = at + 1;
-  auto have = [&](std::size_t k) { return k < tokens.size(); };
+  auto have = [&](std::size_t k) {
+    if (k < tokens.size()) return true;
+    clause.ranOut = true;
+    return false;
+  };
   while (have(i) && tokens[i].kind == TokenKind::Identifier) {
     Entry entry;
     entry.begin = tokens[i].begin;
     entry.isRuntimeUnit = IsWord(text, tokens[i], qhconsts::kRuntimeUnitName);
     entry.bareName = true;
     ++i;
-    while (have(i + 1) && IsSymbol(text, tokens[i], '.') &&
+    while (have(i) && IsSymbol(text, tokens[i], '.') && have(i + 1) &&
            tokens[i + 1].kind == TokenKind::Identifier) {
       entry.isRuntimeUnit = false;
       entry.bareName = false;
@@ -69,30 +76,34 @@ std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
 // The span to delete for the runtime unit's entry at `index`, or nullopt when no span is safe.
 std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view text,
                                                                const UsesClause& clause,
-                                                               std::size_t index,
-                                                               std::string_view lineBreak) {
+                                                               std::size_t index) {
   const Entry& entry = clause.entries[index];
-  const std::string inserted = UsesEntryText(lineBreak);
-  // Exactly what an insertion put there: take those bytes out again.
-  if (index == 0 && entry.bareName && entry.comma && entry.comma->begin == entry.end &&
-      entry.comma->end - clause.uses.end == inserted.size() &&
-      text.substr(clause.uses.end, lineBreak.size() + 2) == inserted.substr(0, lineBreak.size() + 2)) {
-    return std::pair{clause.uses.end, entry.comma->end};
+  // Exactly what an insertion put there, with any of the line breaks an entry may have been
+  // inserted with (the editor's CR LF also in a file that otherwise uses LF): take those
+  // bytes out again.
+  if (index == 0 && entry.bareName && entry.comma && entry.comma->begin == entry.end) {
+    for (std::string_view lineBreak : {"\r\n", "\n", "\r"}) {
+      const std::string inserted = UsesEntryText(lineBreak);
+      if (entry.comma->end - clause.uses.end == inserted.size() &&
+          text.substr(clause.uses.end, inserted.size()) == inserted) {
+        return std::pair{clause.uses.end, entry.comma->end};
+      }
+    }
   }
-  std::pair<std::size_t, std::size_t> span;
   if (entry.comma) {
     // "A, Errantscribe, B" -> "A, B": the entry, its comma and the blanks up to the next entry.
-    span = {entry.begin, SkipBlanks(text, entry.comma->end)};
-  } else if (clause.semicolon && index > 0) {
-    // "A, Errantscribe;" -> "A;": the comma before the entry and the blanks around it.
-    span = {clause.entries[index - 1].end, entry.end};
-  } else if (clause.semicolon && clause.entries.size() == 1) {
-    // "uses Errantscribe;" -> "": the whole clause.
-    span = {clause.uses.begin, clause.semicolon->end};
-  } else {
-    return std::nullopt;
+    return std::pair{entry.begin, SkipBlanks(text, entry.comma->end)};
   }
-  return span;
+  if (clause.semicolon && index > 0) {
+    // "A {Form1}, Errantscribe;" -> "A {Form1};": from the separating comma on, so that
+    // whatever follows the previous entry (a form comment, blanks) stays.
+    return std::pair{clause.entries[index - 1].comma->begin, entry.end};
+  }
+  if (clause.semicolon && clause.entries.size() == 1) {
+    // "uses Errantscribe;" -> "": the whole clause.
+    return std::pair{clause.uses.begin, clause.semicolon->end};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -105,21 +116,41 @@ std::string UsesEntryText(std::string_view lineBreak) {
   return text;
 }
 
-UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view lineBreak) {
+UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view lineBreak,
+                      SourceExtent extent) {
   UsesEdit edit;
-  const Lexed lexed = LexPascal(source);
-  const std::vector<Token>& tokens = lexed.tokens;
-  if (tokens.empty() || !IsWord(source, tokens.front(), "PROGRAM")) {
+  const bool prefix = extent == SourceExtent::Prefix;
+  // Every token that starts in the window must be seen whole or seen to run past it.
+  if (prefix && source.size() <= kUsesWindow) {
+    edit.finding = UsesFinding::NeedMoreText;
+    return edit;
+  }
+  Lexed lexed = LexPascal(source);
+  std::vector<Token>& tokens = lexed.tokens;
+  // A token that ends where a piece of the source ends may go on in the rest of it.
+  if (prefix && !tokens.empty() && tokens.back().end == source.size()) tokens.pop_back();
+  // Keywords count only as whole tokens inside the window.
+  auto wordInWindow = [&](const Token& token, std::string_view word) {
+    return token.end <= kUsesWindow && IsWord(source, token, word);
+  };
+  if (tokens.empty() || !wordInWindow(tokens.front(), "PROGRAM")) {
     edit.finding = UsesFinding::NotAProgram;
     return edit;
   }
   std::size_t usesAt = 1;
-  while (usesAt < tokens.size() && !IsWord(source, tokens[usesAt], "USES")) ++usesAt;
-  if (usesAt == tokens.size()) {
+  while (usesAt < tokens.size() && tokens[usesAt].begin < kUsesWindow &&
+         !wordInWindow(tokens[usesAt], "USES")) {
+    ++usesAt;
+  }
+  if (usesAt == tokens.size() || tokens[usesAt].begin >= kUsesWindow) {
     edit.finding = UsesFinding::NoUsesClause;
     return edit;
   }
   const UsesClause clause = ReadUsesClause(source, tokens, usesAt);
+  if (prefix && clause.ranOut) {
+    edit.finding = UsesFinding::NeedMoreText;
+    return edit;
+  }
   std::optional<std::size_t> named;
   for (std::size_t i = 0; i < clause.entries.size() && !named; ++i) {
     if (clause.entries[i].isRuntimeUnit) named = i;
@@ -131,7 +162,7 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     edit.copyTo = clause.uses.end;
     edit.insertText = UsesEntryText(lineBreak);
   } else {
-    const auto span = RemovalSpan(source, clause, *named, lineBreak);
+    const auto span = RemovalSpan(source, clause, *named);
     if (!span || lexed.CommentWithin(span->first, span->second)) {
       edit.finding = UsesFinding::RemoveUnsafe;
     } else {
@@ -141,6 +172,23 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     }
   }
   return edit;
+}
+
+UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate, std::string_view lineBreak) {
+  std::string text;
+  // One more character than the window, so that a token at its end is seen to end or go on;
+  // after that, pieces that double what was read until the uses clause is complete.
+  std::size_t want = kUsesWindow + 1;
+  for (;;) {
+    const std::size_t had = text.size();
+    text.resize(had + want);
+    const std::size_t got = std::min(read(had, text.data() + had, want), want);
+    text.resize(had + got);
+    const SourceExtent extent = got < want ? SourceExtent::Whole : SourceExtent::Prefix;
+    UsesEdit edit = PlanUsesEdit(text, activate, lineBreak, extent);
+    if (edit.finding != UsesFinding::NeedMoreText) return edit;
+    want = text.size();
+  }
 }
 
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit) {

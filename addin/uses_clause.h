@@ -10,13 +10,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace qhaddin {
 
-// The compile hook reads at most this many characters of the program source; what lies beyond
-// is not seen (a uses clause there is not found, an entry there counts as absent).
+// The PROGRAM heading and the USES keyword are looked for in this many first characters of the
+// program source; a token that this window cuts is not a whole token there. The clause that
+// starts in the window is read to its end, past the window when it runs on, so that an entry
+// inserted near the window's end is seen again by the next compile.
 inline constexpr std::size_t kUsesWindow = 10000;
 
 // The line break of the host's editor buffers; the inserted entry starts with it.
@@ -29,7 +32,11 @@ enum class UsesFinding {
   InsertDue,     // copy up to copyTo, then insert insertText
   RemoveDue,     // copy up to copyTo, then delete up to deleteTo
   RemoveUnsafe,  // the unit is named, but in a form whose removal could break the clause
+  NeedMoreText,  // the text given stops before the window or the clause does: read more
 };
+
+// Whether the text handed to the planner is the whole source or only its beginning.
+enum class SourceExtent { Whole, Prefix };
 
 struct UsesEdit {
   UsesFinding finding = UsesFinding::NotAProgram;
@@ -44,11 +51,24 @@ std::string UsesEntryText(std::string_view lineBreak = kEditorLineBreak);
 
 // Plans the edit of `source` for logging on (`activate`) or off. The new entry goes right after
 // the USES keyword, so it never splits a line break; `lineBreak` is the one the entry begins
-// with. A removal takes out exactly such an entry when it stands right after USES, and any other
-// entry together with one adjacent comma and the blanks between, so that the clause still
-// compiles; an entry with a comment inside that span is left alone (RemoveUnsafe).
+// with. A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR,
+// it was put in) when it stands right after USES, and any other entry together with the comma
+// that separates it from its neighbour and the blanks between, so that the clause still
+// compiles and a comment after the neighbour (the host's {Form1}) stays; an entry with a
+// comment inside that span is left alone (RemoveUnsafe). With `extent` Prefix the source goes
+// on past `source`, and NeedMoreText asks for a longer piece when what is given is not enough.
 UsesEdit PlanUsesEdit(std::string_view source, bool activate,
-                      std::string_view lineBreak = kEditorLineBreak);
+                      std::string_view lineBreak = kEditorLineBreak,
+                      SourceExtent extent = SourceExtent::Whole);
+
+// Copies up to `count` characters of the source from `position` into `buffer` and returns how
+// many it copied; fewer than `count` only at the end of the source (the host reader's manner).
+using SourceReader = std::function<std::size_t(std::size_t position, char* buffer, std::size_t count)>;
+
+// Reads the source through `read` as far as the plan needs (the window and, when the uses
+// clause runs past it, on to the clause's end) and plans the edit; never NeedMoreText.
+UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate,
+                             std::string_view lineBreak = kEditorLineBreak);
 
 // `source` with `edit` applied (unchanged unless InsertDue or RemoveDue).
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit);

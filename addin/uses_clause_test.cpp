@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace qhaddin {
@@ -132,7 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "program X;\r\nuses\r\n  {$IFDEF LOG}{$ENDIF}\r\n  Forms;"},
         RemoveCase{"CommaAfterBlanks", "program X;\r\nuses Errantscribe , Forms;", "program X;\r\nuses Forms;"},
         RemoveCase{"CommentBeforeItsComma", "program X;\r\nuses Errantscribe {log}, Forms;", ""},
-        RemoveCase{"LastEntryInAConditional", "program X;\r\nuses Forms{$IFDEF LOG}, Errantscribe{$ENDIF};", ""},
+        RemoveCase{"CommentBetweenTheCommaAndTheLastEntry", "program X;\r\nuses Forms, {log} Errantscribe;", ""},
+        // The host writes a form comment on nearly every unit line; it stays with its entry.
+        RemoveCase{"LastEntryAfterAFormComment",
+                   "program X;\r\nuses\r\n  Forms,\r\n  Unit1 in 'Unit1.pas' {Form1},\r\n"
+                   "  Errantscribe in '..\\lib\\Errantscribe.pas';\r\n",
+                   "program X;\r\nuses\r\n  Forms,\r\n  Unit1 in 'Unit1.pas' {Form1};\r\n"},
+        RemoveCase{"LastBareEntryAfterAFormComment",
+                   "program X;\r\nuses Unit4 in 'Unit4.pas' {Form4}, Errantscribe;",
+                   "program X;\r\nuses Unit4 in 'Unit4.pas' {Form4};"},
+        RemoveCase{"LastEntryInAConditional", "program X;\r\nuses Forms{$IFDEF LOG}, Errantscribe{$ENDIF};",
+                   "program X;\r\nuses Forms{$IFDEF LOG}{$ENDIF};"},
         RemoveCase{"ClauseNotClosedInTheText", "program X;\r\nuses Forms, Errantscribe", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -181,13 +193,32 @@ TEST(UsesClauseTest, LineFeedOnlyTextsGetAnEntryWithTheirOwnLineBreak) {
   EXPECT_EQ(ApplyUsesEdit(inserted, PlanUsesEdit(inserted, false, "\n")), source);
 }
 
-// Every prefix of a real source, as a window may cut it: the lexer never reads past the end,
-// and whatever is planned stays inside the text.
+// An entry put in with one line break is taken out whole whatever line break the rest of the
+// text uses (the editor inserts CR LF into a file that the command line treats as LF-only).
+TEST(UsesClauseTest, AnInsertedEntryIsRemovedWhateverItsLineBreak) {
+  for (const std::string body : {"\n  Forms;\n", "\r\n  Forms;\r\n", "\r  Forms;\r", " Forms;"}) {
+    const std::string source = "program Demo;\nuses" + body;
+    for (const std::string insertedWith : {"\r\n", "\n", "\r"}) {
+      for (const std::string removedWith : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(body + "|" + insertedWith + "|" + removedWith));
+        const std::string inserted = ApplyUsesEdit(source, PlanUsesEdit(source, true, insertedWith));
+        const UsesEdit remove = PlanUsesEdit(inserted, false, removedWith);
+        ASSERT_EQ(remove.finding, UsesFinding::RemoveDue);
+        EXPECT_EQ(ApplyUsesEdit(inserted, remove), source);
+      }
+    }
+  }
+}
+
+// Every prefix of a real source, each in a heap block of exactly its size so that the
+// sanitizer sees a read past its end: whatever is planned stays inside the text.
 TEST(UsesClauseTest, EveryPrefixOfASourcePlansAnEditInsideIt) {
   const std::string named = ApplyUsesEdit(kProject, PlanUsesEdit(kProject, true)) +
                             "{ unclosed (* 'text";
   for (std::size_t n = 0; n <= named.size(); ++n) {
-    const std::string_view prefix(named.data(), n);
+    const std::unique_ptr<char[]> block(new char[n]);
+    std::memcpy(block.get(), named.data(), n);
+    const std::string_view prefix(block.get(), n);
     for (bool activate : {true, false}) {
       const UsesEdit edit = PlanUsesEdit(prefix, activate);
       EXPECT_LE(edit.copyTo, n);

@@ -20,13 +20,13 @@ std::string_view LineBreakOf(std::string_view text) {
 UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
   const std::optional<std::string> bytes = platform::ReadFileIfExists(path);
   if (!bytes) throw platform::FileOpenError(path, "no such file");
-  const std::string_view window = std::string_view(*bytes).substr(0, kUsesWindow);
-  const UsesEdit edit = PlanUsesEdit(window, activate, LineBreakOf(*bytes));
+  const UsesEdit edit = PlanUsesEdit(*bytes, activate, LineBreakOf(*bytes));
   switch (edit.finding) {
     case UsesFinding::NotAProgram: return UsesFileOutcome::NotAProgram;
     case UsesFinding::NoUsesClause: return UsesFileOutcome::NoUsesClause;
     case UsesFinding::AlreadySo: return UsesFileOutcome::AlreadySo;
-    case UsesFinding::RemoveUnsafe: return UsesFileOutcome::LeftAsIs;
+    case UsesFinding::RemoveUnsafe:
+    case UsesFinding::NeedMoreText: return UsesFileOutcome::LeftAsIs;
     case UsesFinding::InsertDue:
     case UsesFinding::RemoveDue: break;
   }

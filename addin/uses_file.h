@@ -17,7 +17,8 @@ enum class UsesFileOutcome {
 };
 
 // Makes the uses clause of the program file at `path` name the runtime unit (`activate`) or not.
-// Like the compile hook, it judges the file by its first 10000 bytes. The new entry starts with
+// Like the compile hook, it looks for the program heading and the uses clause in the first 10000
+// bytes and reads a clause that starts there to its end. The new entry starts with
 // the file's own line break (the first one in the file; CR LF when it has none), so an LF-only
 // file stays LF-only. Every other byte of the file stays as it was; the file is replaced
 // atomically (a temporary file beside it, flushed, then renamed over it), keeping its

@@ -61,8 +61,13 @@ TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
        "unit A;\r\ninterface\r\nuses Forms;\r\n"},
       {"no uses clause", "program A;\r\nbegin end.\r\n", true, UsesFileOutcome::NoUsesClause,
        "program A;\r\nbegin end.\r\n"},
-      {"unsafe removal", "program A;\r\nuses Forms{$IFDEF L}, Errantscribe{$ENDIF};\r\n", false,
-       UsesFileOutcome::LeftAsIs, "program A;\r\nuses Forms{$IFDEF L}, Errantscribe{$ENDIF};\r\n"},
+      {"unsafe removal", "program A;\r\nuses Forms, {$IFDEF L} Errantscribe;\r\n", false,
+       UsesFileOutcome::LeftAsIs, "program A;\r\nuses Forms, {$IFDEF L} Errantscribe;\r\n"},
+      {"remove after a form comment", "program A;\r\nuses\r\n  Unit1 in 'Unit1.pas' {Form1},\r\n  Errantscribe;\r\n",
+       false, UsesFileOutcome::Removed, "program A;\r\nuses\r\n  Unit1 in 'Unit1.pas' {Form1};\r\n"},
+      // The editor inserts with CR LF whatever line break the file has.
+      {"remove a CR LF entry from an LF file", "program A;\nuses\r\n  Errantscribe,\n  Forms;\n", false,
+       UsesFileOutcome::Removed, "program A;\nuses\n  Forms;\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
