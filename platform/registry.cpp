@@ -56,8 +56,10 @@ std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot r
     if (result == kRegMoreData) continue;
     if (result != kRegSuccess || (type != kRegSz && type != kRegExpandSz)) return std::nullopt;
     data.resize(size);
-    while (!data.empty() && data.back() == 0) data.pop_back();
-    return std::string(data.begin(), data.end());
+    // The text ends at its first zero byte, as Win32 readers of a string value take it; what
+    // follows a zero that another program wrote into the value is not part of it.
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    return std::string(bytes.substr(0, bytes.find('\0')));
   }
   return std::nullopt;
 }

@@ -52,7 +52,8 @@ class QH_PLATFORM_API Registry {
 QH_PLATFORM_API Registry& SystemRegistry();
 
 // Reads a string value of an existing key, without creating anything; nullopt when the key or
-// value is missing or is not a string. Trailing zero bytes of the data are dropped.
+// value is missing or is not a string. The text ends at the first zero byte of the data (its
+// terminator, or a zero another program wrote inside it: what follows is dropped).
 QH_PLATFORM_API std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot root,
                                               std::string_view subKey, std::string_view name);
 

@@ -23,7 +23,9 @@ TEST(ReadRegistryString, ReadsTheTextOfStringValues) {
       {"expandable", kRegExpandSz, std::string("%D%\0", 4), "%D%"},
       {"no terminator", kRegSz, "C:\\D5", "C:\\D5"},
       {"several terminators", kRegSz, std::string("C:\0\0", 4), "C:"},
-      {"zero inside kept", kRegSz, std::string("C:\0x\0", 5), std::string("C:\0x", 4)},
+      // As Win32 readers take a string: bytes after an embedded zero are not part of it.
+      {"text ends at the first zero", kRegSz, std::string("C:\\D5\0junk\0", 11), "C:\\D5"},
+      {"zero first", kRegSz, std::string("\0C:\\D5", 6), ""},
       {"empty data", kRegSz, "", ""},
       {"not a string", kRegDword, std::string("\1\0\0\0", 4), std::nullopt},
   };
