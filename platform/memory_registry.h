@@ -74,6 +74,9 @@ class QH_PLATFORM_API MemoryRegistry : public Registry {
   // Writes every key and value as a REGEDIT4 file, replacing `path` only once the whole file
   // is written. Throws WriteError.
   void SaveRegFile(const std::string& path) const;
+  // The same two on text in memory; `where` names the text in error messages.
+  void LoadRegText(std::string_view text, const std::string& where);
+  std::string RegText(const std::string& where) const;
 
  private:
   struct Key {

@@ -306,8 +306,12 @@ bool HasLineBreak(std::string_view text) {
 void MemoryRegistry::LoadRegFile(const std::string& path) {
   const std::optional<std::string> text = ReadFileIfExists(path);
   if (!text) throw FileOpenError(path, "no such file");
-  // Everything is parsed before anything is stored, so a malformed file changes nothing.
-  const std::vector<RegFileParser::Entry> entries = RegFileParser(path, *text).Parse();
+  LoadRegText(*text, path);
+}
+
+void MemoryRegistry::LoadRegText(std::string_view text, const std::string& where) {
+  // Everything is parsed before anything is stored, so a malformed text changes nothing.
+  const std::vector<RegFileParser::Entry> entries = RegFileParser(where, text).Parse();
   for (const RegFileParser::Entry& entry : entries) {
     Key& key = MakeKey(entry.root, entry.key);
     if (entry.isValue) Store(key, entry.name, entry.value);
@@ -315,11 +319,15 @@ void MemoryRegistry::LoadRegFile(const std::string& path) {
 }
 
 void MemoryRegistry::SaveRegFile(const std::string& path) const {
+  WriteFileAtomically(path, RegText(path));
+}
+
+std::string MemoryRegistry::RegText(const std::string& where) const {
   std::string out = std::string(kHeader) + "\r\n";
   for (const auto& [id, key] : keys_) {
     if (key.path.empty() && key.values.empty()) continue;  // a root without values of its own
     if (HasLineBreak(key.path)) {
-      throw UnstorableTextError(path, "key " + Quoted(key.path) + " holds a line break");
+      throw UnstorableTextError(where, "key " + Quoted(key.path) + " holds a line break");
     }
     out += "\r\n[";
     out += key.root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
@@ -328,8 +336,8 @@ void MemoryRegistry::SaveRegFile(const std::string& path) const {
     for (const auto& [folded, value] : key.values) {
       const std::string& name = key.names.at(folded);
       if (HasLineBreak(name)) {
-        throw UnstorableTextError(path, "value name " + Quoted(name) + " of key " + Quoted(key.path) +
-                                            " holds a line break");
+        throw UnstorableTextError(where, "value name " + Quoted(name) + " of key " + Quoted(key.path) +
+                                             " holds a line break");
       }
       if (name.empty()) {
         out += '@';
@@ -341,7 +349,7 @@ void MemoryRegistry::SaveRegFile(const std::string& path) const {
       out += "\r\n";
     }
   }
-  WriteFileAtomically(path, out);
+  return out;
 }
 
 }  // namespace platform

@@ -17,3 +17,4 @@ qh_add_test(registry_test
     ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
   LIBS qhplatform
 )
+qh_add_fuzz_target(reg_file_fuzz SOURCES reg_file_fuzz.cpp LIBS qhplatform)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target of the fuzz build (build/fuzz/bin/*_fuzz) for SECONDS each
-# (default 60), seeded from the testdata/ folder beside the target's source. Crash inputs go to
-# artifacts/ beside bin/. Exits non-zero when any target found a fault. QH_FUZZ_BIN names
-# another bin folder (a developer's own fuzz build).
+# Runs every libFuzzer target of the fuzz build for SECONDS each (default 60): those named in
+# fuzz_targets.txt beside bin/, which the build writes; a target named there but not built is
+# an error. Seeds come from testdata/NAME/ beside the target's source, or else from the files
+# of testdata/ there. Crash inputs go to artifacts/ beside bin/. Exits non-zero when any target
+# found a fault. QH_FUZZ_BIN names another bin folder (a developer's own fuzz build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,8 @@ esac
 bin=${QH_FUZZ_BIN:-build/fuzz/bin}
 artifacts=$bin/../artifacts
 [ -d "$bin" ] || { echo "fuzz.sh: $bin not found; build the fuzz preset first (./run fuzz)" >&2; exit 2; }
+list=$bin/../fuzz_targets.txt
+[ -f "$list" ] || { echo "fuzz.sh: $list not found; build the fuzz preset first (./run fuzz)" >&2; exit 2; }
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,18 +38,21 @@ seed_linetable() { # target corpus
 }
 
 status=0
-found=0
-for target in "$bin"/*_fuzz; do
-  [ -x "$target" ] || continue
-  found=1
-  name=$(basename "$target")
+while read -r name; do
+  [ -n "$name" ] || continue
+  target=$bin/$name
+  [ -x "$target" ] || { echo "fuzz.sh: $target was not built" >&2; exit 2; }
   corpus="$work/$name"
   mkdir -p "$corpus"
   source=$(find . -path ./build -prune -o -name "$name.cpp" -print | head -n 1)
+  [ -n "$source" ] || { echo "fuzz.sh: no source $name.cpp for $name" >&2; exit 2; }
+  seeds=$(dirname "$source")/testdata
   if [ "$name" = map_reader_fuzz ] || [ "$name" = table_reader_fuzz ]; then
     seed_linetable "$name" "$corpus"
-  elif [ -n "$source" ] && [ -d "$(dirname "$source")/testdata" ]; then
-    find "$(dirname "$source")/testdata" -maxdepth 1 -type f -size -64k -exec cp {} "$corpus/" \;
+  elif [ -d "$seeds/$name" ]; then
+    cp "$seeds/$name"/* "$corpus/"
+  elif [ -d "$seeds" ]; then
+    find "$seeds" -maxdepth 1 -type f -size -64k -exec cp {} "$corpus/" \;
   fi
   echo "fuzz.sh: $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
@@ -57,6 +63,5 @@ for target in "$bin"/*_fuzz; do
   else
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$name.log" | sed "s/^/  /"
   fi
-done
-[ "$found" = 1 ] || { echo "fuzz.sh: no fuzz targets in $bin" >&2; exit 2; }
+done <"$list"
 exit "$status"
