@@ -10,6 +10,7 @@
 #include "addin/host_ref.h"
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
+#include "platform/ascii_text.h"
 #include "platform/file_time.h"
 
 namespace qhaddin {
@@ -50,10 +51,6 @@ UsesEdit PlanEditorEdit(toolintf::TIEditorInterface& editor, bool activate) {
 
 }  // namespace
 
-std::string ReplaceLastThree(const std::string& fileName, const char* extension) {
-  return fileName.substr(0, fileName.size() < 3 ? 0 : fileName.size() - 3) + extension;
-}
-
 double FileDateTime(const std::string& fileName) { return platform::LastWriteTimeLocal(fileName); }
 
 void UpdateUsesClause(toolintf::TIModuleInterface* module) {
@@ -80,9 +77,9 @@ void PrepareCompile() {
     if (!module) return;
     UpdateUsesClause(module.get());
   }
-  const std::string exePath = ReplaceLastThree(projectName, "exe");
+  const std::string exePath = platform::ReplaceLastThree(projectName, "exe");
   LastExeTime = IsFile(exePath) ? FileDateTime(exePath) : -1.0;
-  DeleteFileQuietly(ReplaceLastThree(exePath, "map"));
+  DeleteFileQuietly(platform::ReplaceLastThree(exePath, "map"));
 }
 
 void CompileFinished() {
@@ -90,7 +87,7 @@ void CompileFinished() {
   if (ToolServices == nullptr) return;
   const std::string projectName = ToolServices->GetProjectName();
   if (projectName.empty()) return;
-  const std::string exePath = ReplaceLastThree(projectName, "exe");
+  const std::string exePath = platform::ReplaceLastThree(projectName, "exe");
   if (!IsFile(exePath)) return;
   if (LastExeTime == 0.0) return;
   if (FileDateTime(exePath) == LastExeTime) return;

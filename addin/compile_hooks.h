@@ -31,8 +31,4 @@ void CompileFinished();
 // platform::FileOpenError (naming the file) when it cannot be opened or its time read.
 double FileDateTime(const std::string& fileName);
 
-// The project's file name with its last three characters replaced by `extension` (three
-// characters), however long its own extension is: "Demo.dpr" -> "Demo.exe".
-std::string ReplaceLastThree(const std::string& fileName, const char* extension);
-
 }  // namespace qhaddin

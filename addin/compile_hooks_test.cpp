@@ -9,6 +9,7 @@
 #include "addin/testing/fake_host.h"
 #include "addin/testing/test_build.h"
 #include "options/qh_option.h"
+#include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/file_util_testing.h"
 
@@ -255,7 +256,9 @@ TEST(FileDateTimeTest, AFileThatCannotBeOpenedIsATypedErrorNamingIt) {
   }
 }
 
+// The executable's and the map's paths cut three characters whatever the extension.
 TEST(ReplaceLastThreeTest, CutsThreeCharactersWhateverTheExtension) {
+  using platform::ReplaceLastThree;
   EXPECT_EQ(ReplaceLastThree("C:\\Work\\Demo.dpr", "exe"), "C:\\Work\\Demo.exe");
   EXPECT_EQ(ReplaceLastThree("Tools.dpk", "exe"), "Tools.exe");
   EXPECT_EQ(ReplaceLastThree("Tools.exe", "map"), "Tools.map");

@@ -1,5 +1,7 @@
 #include "addin/pascal_lexer.h"
 
+#include "platform/ascii_text.h"
+
 namespace qhaddin {
 namespace {
 
@@ -9,7 +11,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 class Lexer {
  public:
@@ -120,11 +121,8 @@ bool Lexed::CommentWithin(std::size_t from, std::size_t to) const {
 Lexed LexPascal(std::string_view text) { return Lexer(text).Run(); }
 
 bool IsWord(std::string_view text, const Token& token, std::string_view word) {
-  if (token.kind != TokenKind::Identifier || token.end - token.begin != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (AsciiUpper(text[token.begin + i]) != AsciiUpper(word[i])) return false;
-  }
-  return true;
+  return token.kind == TokenKind::Identifier &&
+         platform::AsciiIEquals(text.substr(token.begin, token.end - token.begin), word);
 }
 
 }  // namespace qhaddin

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_text.h"
+
 namespace platform {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
+// The spelling-independent form of a key path or value name, the lookup key of the maps.
 std::string Fold(std::string_view text) {
   std::string folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+  std::transform(folded.begin(), folded.end(), folded.begin(), AsciiLower);
   return folded;
 }
 

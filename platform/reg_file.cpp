@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/file_util.h"
 #include "platform/memory_registry.h"
@@ -34,17 +35,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool EqualsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 int HexDigit(char c) {
@@ -127,9 +117,9 @@ class RegFileParser {
     const std::size_t slash = path.find('\\');
     const std::string_view rootName = path.substr(0, slash);
     Entry entry{};
-    if (EqualsFolded(rootName, "HKEY_CURRENT_USER") || EqualsFolded(rootName, "HKCU")) {
+    if (AsciiIEquals(rootName, "HKEY_CURRENT_USER") || AsciiIEquals(rootName, "HKCU")) {
       entry.root = RegistryRoot::CurrentUser;
-    } else if (EqualsFolded(rootName, "HKEY_LOCAL_MACHINE") || EqualsFolded(rootName, "HKLM")) {
+    } else if (AsciiIEquals(rootName, "HKEY_LOCAL_MACHINE") || AsciiIEquals(rootName, "HKLM")) {
       entry.root = RegistryRoot::LocalMachine;
     } else {
       Fail("unknown registry root " + Quoted(rootName));
