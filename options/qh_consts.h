@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/host_keys.h"
+
 namespace qhconsts {
 
 // The runtime unit that the developer's program compiles in, and the name that the
@@ -16,7 +18,7 @@ inline constexpr std::string_view kOptionsSection = "Errantscribe";
 // The host's default project options file, below its installation folder, and the registry
 // key under HKEY_LOCAL_MACHINE (followed by the host version) whose "RootDir" names that folder.
 inline constexpr std::string_view kDefaultOptionsFile = "\\Bin\\DefProj.dof";
-inline constexpr std::string_view kHostKeyPrefix = "\\SOFTWARE\\Borland\\Delphi\\";
+inline constexpr std::string_view kHostKeyPrefix = platform::kHostKeyPrefix;
 inline constexpr std::string_view kRootDirValue = "RootDir";
 
 // What the package build shows in the host's package list.

@@ -11,19 +11,6 @@
 namespace platform {
 namespace {
 
-// Closes the key on every way out.
-class OpenedKey {
- public:
-  OpenedKey(Registry& registry, RegKey key) : registry_(registry), key_(key) {}
-  ~OpenedKey() { registry_.CloseKey(key_); }
-  OpenedKey(const OpenedKey&) = delete;
-  OpenedKey& operator=(const OpenedKey&) = delete;
-
- private:
-  Registry& registry_;
-  RegKey key_;
-};
-
 // A value that changes between the size query and the data query is asked for again, a few
 // times, before the read gives up.
 constexpr int kReadAttempts = 4;
@@ -45,7 +32,7 @@ std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot r
   if (!subKey.empty() && subKey.front() == '\\') subKey.remove_prefix(1);
   RegKey key = 0;
   if (registry.OpenKey(root, subKey, kKeyRead, &key) != kRegSuccess) return std::nullopt;
-  OpenedKey closer(registry, key);
+  RegKeyCloser closer(registry, key);
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     std::uint32_t type = 0;
     std::uint32_t size = 0;

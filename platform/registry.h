@@ -48,6 +48,19 @@ class QH_PLATFORM_API Registry {
   virtual long CloseKey(RegKey key) = 0;
 };
 
+// Closes an opened key on every way out of a scope.
+class RegKeyCloser {
+ public:
+  RegKeyCloser(Registry& registry, RegKey key) : registry_(registry), key_(key) {}
+  ~RegKeyCloser() { registry_.CloseKey(key_); }
+  RegKeyCloser(const RegKeyCloser&) = delete;
+  RegKeyCloser& operator=(const RegKeyCloser&) = delete;
+
+ private:
+  Registry& registry_;
+  RegKey key_;
+};
+
 // The registry of this process: Win32 on Windows builds, the shared in-memory store elsewhere.
 QH_PLATFORM_API Registry& SystemRegistry();
 

@@ -7,24 +7,6 @@
 #include "tools/libpath/search_path.h"
 
 namespace libpath {
-namespace {
-
-using platform::kRegSuccess;
-
-// Closes the opened key on every way out of the run.
-class KeyCloser {
- public:
-  KeyCloser(platform::Registry& registry, platform::RegKey key) : registry_(registry), key_(key) {}
-  ~KeyCloser() { registry_.CloseKey(key_); }
-  KeyCloser(const KeyCloser&) = delete;
-  KeyCloser& operator=(const KeyCloser&) = delete;
-
- private:
-  platform::Registry& registry_;
-  platform::RegKey key_;
-};
-
-}  // namespace
 
 Outcome RunLibPath(platform::Registry& registry, std::string_view commandLine) {
   const std::optional<Job> job = ParseJob(SplitCommandLine(commandLine));
@@ -32,22 +14,22 @@ Outcome RunLibPath(platform::Registry& registry, std::string_view commandLine) {
 
   platform::RegKey key = 0;
   if (registry.OpenKey(platform::RegistryRoot::CurrentUser, LibraryKey(job->version),
-                       platform::kKeyAllAccess, &key) != kRegSuccess) {
+                       platform::kKeyAllAccess, &key) != platform::kRegSuccess) {
     return Outcome::kKeyNotOpened;
   }
-  KeyCloser closer(registry, key);
+  platform::RegKeyCloser closer(registry, key);
 
   const std::string name = SearchPathValueName(job->version);
   std::uint32_t type = 0;
   std::uint32_t size = 0;
-  if (registry.QueryValue(key, name, &type, nullptr, &size) != kRegSuccess) {
+  if (registry.QueryValue(key, name, &type, nullptr, &size) != platform::kRegSuccess) {
     return Outcome::kValueNotRead;
   }
   // A buffer of exactly the reported size; one byte is allocated for an empty value so that
   // the second query still reads data (and fails if the value has grown meanwhile).
   std::vector<unsigned char> data(std::max<std::uint32_t>(size, 1));
   std::uint32_t dataType = 0;
-  if (registry.QueryValue(key, name, &dataType, data.data(), &size) != kRegSuccess) {
+  if (registry.QueryValue(key, name, &dataType, data.data(), &size) != platform::kRegSuccess) {
     return Outcome::kValueNotRead;
   }
   data.resize(std::min<std::size_t>(size, data.size()));
@@ -60,7 +42,7 @@ Outcome RunLibPath(platform::Registry& registry, std::string_view commandLine) {
   newData.push_back(0);
   const long result = registry.SetValue(key, name, type, newData.data(),
                                         static_cast<std::uint32_t>(newData.size()));
-  return result == kRegSuccess ? Outcome::kWritten : Outcome::kWriteFailed;
+  return result == platform::kRegSuccess ? Outcome::kWritten : Outcome::kWriteFailed;
 }
 
 }  // namespace libpath

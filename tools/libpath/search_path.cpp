@@ -1,5 +1,7 @@
 #include "tools/libpath/search_path.h"
 
+#include "platform/host_keys.h"
+
 namespace libpath {
 namespace {
 
@@ -34,7 +36,10 @@ std::optional<Job> ParseJob(const std::vector<std::string>& args) {
 }
 
 std::string LibraryKey(std::string_view version) {
-  return "Software\\Borland\\Delphi\\" + std::string(version) + "\\Library\\";
+  std::string key(platform::kHostKeyPrefix);
+  key += version;
+  key += "\\Library\\";
+  return key;
 }
 
 std::string SearchPathValueName(std::string_view version) {
