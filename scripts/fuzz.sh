@@ -53,6 +53,9 @@ while read -r name; do
     cp "$seeds/$name"/* "$corpus/"
   elif [ -d "$seeds" ]; then
     find "$seeds" -maxdepth 1 -type f -size -64k -exec cp {} "$corpus/" \;
+  else
+    echo "fuzz.sh: no seeds for $name (testdata/ beside $source)" >&2
+    exit 2
   fi
   echo "fuzz.sh: $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
