@@ -2,20 +2,19 @@
 
 #include <vector>
 
-#include "addin/package_build.h"
 #include "linetable/line_table.h"
 #include "options/qh_option.h"
 #include "platform/message_box.h"
 
 namespace qhaddin {
 
-void AppendLineTable(const std::string& exePath) {
+void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVersion) {
   std::vector<std::string> dllProjects;
   dllProjects.reserve(static_cast<std::size_t>(qhoption::RealDLLString->Count()));
   for (int i = 0; i < qhoption::RealDLLString->Count(); ++i) {
     dllProjects.push_back(qhoption::RealDLLString->Get(i));
   }
-  linetable::AppendLineTable(exePath, dllProjects, kBuildHostVersion,
+  linetable::AppendLineTable(exePath, dllProjects, hostVersion,
                              platform::CurrentMessageBoxes());
 }
 

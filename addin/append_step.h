@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "linetable/line_table.h"
+
 namespace qhaddin {
 
 // Builds the line table from the map files of `exePath` and of the DLL projects of
-// RealDLLString, for this build's host version, and appends it to the executable. Problems
-// with map files are shown as one warning box; errors of the builder propagate.
-void AppendLineTable(const std::string& exePath);
+// RealDLLString, for the host version `hostVersion`, and appends it to the executable.
+// Problems with map files are shown as one warning box; errors of the builder propagate.
+// The package builds' after-link step (PackageBuild::afterLink).
+void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVersion);
 
 }  // namespace qhaddin

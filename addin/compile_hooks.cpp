@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "addin/append_step.h"
+#include "addin/package_build.h"
 #include "addin/host_ref.h"
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
@@ -91,7 +91,7 @@ void CompileFinished() {
   if (!IsFile(exePath)) return;
   if (LastExeTime == 0.0) return;
   if (FileDateTime(exePath) == LastExeTime) return;
-  AppendLineTable(exePath);
+  if (ThisBuild.afterLink != nullptr) ThisBuild.afterLink(exePath, ThisBuild.hostVersion);
 }
 
 }  // namespace qhaddin

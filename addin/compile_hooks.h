@@ -23,8 +23,8 @@ void PrepareCompile();
 // host gives no editor, reader or writer for, are left alone.
 void UpdateUsesClause(toolintf::TIModuleInterface* module);
 
-// Event 1 after a successful compile: appends the line table when logging is on and the
-// executable's time stamp differs from LastExeTime.
+// Event 1 after a successful compile: runs the build's after-link step (which appends the line
+// table) when logging is on and the executable's time stamp differs from LastExeTime.
 void CompileFinished();
 
 // The last-write time of the file, in local time, as a date-time with milliseconds.

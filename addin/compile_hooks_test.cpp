@@ -7,7 +7,6 @@
 
 #include "addin/main_unit.h"
 #include "addin/testing/fake_host.h"
-#include "addin/testing/test_build.h"
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
@@ -18,6 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using fakehost::Kind;
+
+// The after-link step of the test build: records the executables it was called with.
+std::vector<std::string>& AppendCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+void RecordAppend(const std::string& exePath, linetable::HostVersion version) {
+  EXPECT_EQ(version, linetable::HostVersion::V4);
+  AppendCalls().push_back(exePath);
+}
 using platform::testing_support::WriteBytes;
 
 const std::string kDemo = "program Demo;\r\n\r\nuses\r\n  Forms;\r\nbegin end.\r\n";
@@ -31,8 +40,8 @@ class CompileHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qhoption::UnitStartup();
-    MainStartup();
-    testing::AppendLineTableCalls().clear();
+    MainStartup({linetable::HostVersion::V4, &RecordAppend});
+    AppendCalls().clear();
     host_.projectName = Path("Demo.dpr");
     host_.buffer = kDemo;
   }
@@ -54,7 +63,7 @@ class CompileHooksTest : public ::testing::Test {
     WriteBytes(Path(name), "MZ");
     fs::last_write_time(Path(name), start_ + std::chrono::seconds(secondsFromStart));
   }
-  const std::vector<std::string>& Appended() const { return testing::AppendLineTableCalls(); }
+  const std::vector<std::string>& Appended() const { return AppendCalls(); }
 
   const fs::file_time_type start_ = fs::file_time_type::clock::now();
   platform::testing_support::TempFolder folder_;

@@ -11,6 +11,7 @@ namespace qhaddin {
 using toolintf::ToolServices;
 
 TNewAddIn* AddInNotifier = nullptr;
+PackageBuild ThisBuild;
 
 void TNewAddIn::HandleFileEvent(toolintf::TFileNotification, const std::string&, bool&) {}
 
@@ -31,7 +32,7 @@ void WriteDefaultProjectOptions(const std::string& path) {
 void Register() {
   // Without the host's folder the path would be a bare "\Bin\DefProj.dof" at the root of a
   // drive: an options file there helps no one, so none is written.
-  const std::optional<std::string> rootDir = qhoption::ReadRootDir(qhoption::kBuildVersionText);
+  const std::optional<std::string> rootDir = qhoption::ReadRootDir(qhoption::BuildVersionText);
   if (rootDir && !rootDir->empty()) {
     WriteDefaultProjectOptions(LocalPath(qhoption::DefaultPathIn(*rootDir)));
   }
@@ -40,7 +41,10 @@ void Register() {
   ToolServices->AddNotifier(AddInNotifier);
 }
 
-void MainStartup() { LastExeTime = 0.0; }
+void MainStartup(const PackageBuild& build) {
+  ThisBuild = build;
+  LastExeTime = 0.0;
+}
 
 void MainFinalization() {
   if (AddInNotifier == nullptr) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "addin/package_build.h"
 #include "addin/tool_intf.h"
 
 namespace qhaddin {
@@ -29,9 +30,10 @@ void Register();
 // Writes the two keys of Register into the options file at `path` (a local path).
 void WriteDefaultProjectOptions(const std::string& path);
 
-// Unit start-up and finalisation (package load and unload). Finalisation takes the notifier
-// back from the host (when there is one) and frees it.
-void MainStartup();
+// Unit start-up and finalisation (package load and unload). Start-up takes the package
+// build's values; finalisation takes the notifier back from the host (when there is one) and
+// frees it.
+void MainStartup(const PackageBuild& build);
 void MainFinalization();
 
 }  // namespace qhaddin

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "addin/append_step.h"
 #include "addin/main_unit.h"
 #include "addin/package_build.h"
 #include "options/package_api.h"
@@ -23,18 +24,16 @@
 #define QH_STRINGIFY2(x) #x
 #define QH_STRINGIFY(x) QH_STRINGIFY2(x)
 
-namespace qhoption {
-extern const std::string_view kBuildVersionText = QH_STRINGIFY(QH_HOST_VERSION) ".0";
-}
-
-namespace qhaddin {
-extern const linetable::HostVersion kBuildHostVersion =
-    QH_HOST_VERSION == 5 ? linetable::HostVersion::V5
-    : QH_HOST_VERSION == 4 ? linetable::HostVersion::V4
-                           : linetable::HostVersion::V3;
-}
-
 namespace {
+
+// This build's values, handed to the units at start-up.
+constexpr std::string_view kVersionText = QH_STRINGIFY(QH_HOST_VERSION) ".0";
+constexpr qhaddin::PackageBuild kBuild{
+    QH_HOST_VERSION == 5   ? linetable::HostVersion::V5
+    : QH_HOST_VERSION == 4 ? linetable::HostVersion::V4
+                           : linetable::HostVersion::V3,
+    &qhaddin::AppendLineTable,
+};
 
 void ShowRegisterError(const std::string& what) {
   platform::CurrentMessageBoxes().Show("Quillhook could not register: " + what, "Error",
@@ -73,8 +72,8 @@ namespace {
 
 __attribute__((constructor)) void PackageLoad() {
   qhmessages::UnitStartup();
-  qhoption::UnitStartup();
-  qhaddin::MainStartup();
+  qhoption::UnitStartup(kVersionText);
+  qhaddin::MainStartup(kBuild);
 }
 
 __attribute__((destructor)) void PackageUnload() {

@@ -30,7 +30,7 @@ class RegisterTest : public ::testing::Test {
     platform::SharedMemoryRegistry().SetString(RegistryRoot::LocalMachine, kHostKey, "RootDir",
                                                root_.path().string());
     qhoption::UnitStartup();
-    MainStartup();
+    MainStartup({});
   }
   void TearDown() override {
     MainFinalization();

@@ -61,6 +61,8 @@ void ClearLogOptions(void) {
   LErrorsNumber = 0;
 }
 
+std::string_view BuildVersionText = "5.0";
+
 std::optional<std::string> ReadRootDir(std::string_view versionText) {
   std::string key(qhconsts::kHostKeyPrefix);
   key += versionText;
@@ -75,7 +77,7 @@ std::string DefaultPathIn(std::string_view rootDir) {
   return path;
 }
 
-std::string DefaultPath(void) { return DefaultPathIn(ReadRootDir(kBuildVersionText).value_or("")); }
+std::string DefaultPath(void) { return DefaultPathIn(ReadRootDir(BuildVersionText).value_or("")); }
 
 namespace {
 
@@ -85,7 +87,8 @@ TStringList** const kLists[] = {&TypeString,        &MessageString,     &DLLStri
 
 }  // namespace
 
-void UnitStartup() {
+void UnitStartup(std::string_view buildVersionText) {
+  BuildVersionText = buildVersionText;
   for (TStringList** list : kLists) *list = new TStringList;
   ClearLogOptions();
 }

@@ -87,9 +87,9 @@ QH_PACKAGE_API std::string DefaultPath(void);
 
 }  // extern "C"
 
-// The host version text of this build ("5.0", "4.0", "3.0"): defined once by each package
-// build, and by each test program that links this unit.
-extern const std::string_view kBuildVersionText;
+// The host version text of this build ("5.0", "4.0", "3.0"), whose registry key DefaultPath
+// reads: handed in by the package build at start-up (UnitStartup), "5.0" until then.
+extern std::string_view BuildVersionText;
 
 // The host's installation folder from the registry key of `versionText`; nullopt when the key
 // or the value is missing or is not a string.
@@ -98,9 +98,10 @@ std::optional<std::string> ReadRootDir(std::string_view versionText);
 // `rootDir` followed by "\Bin\DefProj.dof", joined as they stand.
 std::string DefaultPathIn(std::string_view rootDir);
 
-// Unit start-up: creates the seven lists, then sets the defaults. Shut-down frees them in the
-// same order and empties the two e-mail strings.
-void UnitStartup();
+// Unit start-up: takes the build's host version text (text of static storage, such as a
+// literal), creates the seven lists, then sets the defaults. Shut-down frees them in the same
+// order and empties the two e-mail strings.
+void UnitStartup(std::string_view buildVersionText = "5.0");
 void UnitShutdown();
 
 }  // namespace qhoption

@@ -7,8 +7,6 @@
 
 namespace qhoption {
 
-extern const std::string_view kBuildVersionText = "5.0";
-
 namespace {
 
 using platform::RegistryRoot;
