@@ -1,6 +1,5 @@
 // Loads each package build as the host does and checks what it exports and what differs
 // between the builds.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "addin/testing/fake_host.h"
+#include "host/package.h"
 #include "platform/file_util_testing.h"
 #include "platform/memory_registry.h"
 #include "platform/message_box.h"
@@ -37,25 +37,15 @@ const char* const kExports[] = {
     "EMailAddress",   "EMailObject",        "EMailMessage",    "ClearLogOptions",
     "DefaultPath",    "MessageForm"};
 
-// What the host sees of a loaded build.
-class Package {
- public:
-  explicit Package(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
-  ~Package() { Close(); }
-  void Close() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
-  }
-  bool loaded() const { return handle_ != nullptr; }
-  void* Find(const char* name) const { return dlsym(handle_, name); }
-  template <typename T>
-  T* Var(const char* name) const { return static_cast<T*>(Find(name)); }
-  template <typename F>
-  F* Fn(const char* name) const { return reinterpret_cast<F*>(Find(name)); }
-
- private:
-  void* handle_;
-};
+// An export of a loaded build, as a variable or a function of type T.
+template <typename T>
+T* Var(const qhhost::LoadedPackage& package, const char* name) {
+  return static_cast<T*>(package.Symbol(name));
+}
+template <typename F>
+F* Fn(const qhhost::LoadedPackage& package, const char* name) {
+  return reinterpret_cast<F*>(package.Symbol(name));
+}
 
 class PackageLoadTest : public ::testing::TestWithParam<Build> {
  protected:
@@ -79,18 +69,17 @@ class PackageLoadTest : public ::testing::TestWithParam<Build> {
 
 TEST_P(PackageLoadTest, ExportsTheOptionSetAndItsBuildValues) {
   const Build& build = GetParam();
-  Package package(build.path);
-  ASSERT_TRUE(package.loaded()) << dlerror();
-  for (const char* name : kExports) EXPECT_NE(package.Find(name), nullptr) << name;
+  qhhost::LoadedPackage package(build.path);
+  for (const char* name : kExports) EXPECT_NE(package.Symbol(name), nullptr) << name;
   // Nothing of the package's own code leaks out besides the export list.
-  EXPECT_EQ(package.Find("_ZN7qhaddin8RegisterEv"), nullptr);
-  EXPECT_EQ(package.Find("_ZN8qhoption11UnitStartupEv"), nullptr);
+  EXPECT_EQ(package.Symbol("_ZN7qhaddin8RegisterEv"), nullptr);
+  EXPECT_EQ(package.Symbol("_ZN8qhoption11UnitStartupEv"), nullptr);
 
-  EXPECT_EQ(package.Fn<std::int32_t()>("PackageHostVersion")(), build.hostVersion);
-  EXPECT_EQ(std::string(package.Fn<const char*()>("PackageDescription")()),
+  EXPECT_EQ(Fn<std::int32_t()>(package, "PackageHostVersion")(), build.hostVersion);
+  EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageDescription")()),
             "Quillhook exception-logging support for host IDE " + std::to_string(build.hostVersion));
-  EXPECT_EQ(std::string(package.Fn<const char*()>("PackageVersion")()), "1.0.0");
-  EXPECT_EQ(package.Fn<std::string()>("DefaultPath")(),
+  EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageVersion")()), "1.0.0");
+  EXPECT_EQ(Fn<std::string()>(package, "DefaultPath")(),
             (root_.path() / build.version).string() + "\\\\Bin\\DefProj.dof");
 }
 
@@ -98,17 +87,16 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
   const Build& build = GetParam();
   bool listsAliveAtRemoval = false;
   {
-    Package package(build.path);
-    ASSERT_TRUE(package.loaded()) << dlerror();
+    qhhost::LoadedPackage package(build.path);
     // Start-up: the lists exist and the defaults are set.
-    EXPECT_TRUE(*package.Var<bool>("ActivateLog"));
-    EXPECT_FALSE(*package.Var<bool>("SendEmail"));
-    auto** dllList = package.Var<void*>("RealDLLString");
+    EXPECT_TRUE(*Var<bool>(package, "ActivateLog"));
+    EXPECT_FALSE(*Var<bool>(package, "SendEmail"));
+    auto** dllList = Var<void*>(package, "RealDLLString");
     EXPECT_NE(*dllList, nullptr);
-    EXPECT_EQ(*package.Var<void*>("OptionsForm"), nullptr);
-    EXPECT_EQ(*package.Var<void*>("MessageForm"), nullptr);
+    EXPECT_EQ(*Var<void*>(package, "OptionsForm"), nullptr);
+    EXPECT_EQ(*Var<void*>(package, "MessageForm"), nullptr);
 
-    package.Fn<void()>("Register")();
+    Fn<void()>(package, "Register")();
     ASSERT_EQ(host_.added.size(), 1u);
     EXPECT_TRUE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
 
@@ -131,7 +119,7 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
       bool& alive_;
     } watch(host_, dllList, listsAliveAtRemoval);
     fakehost::ToolServicesScope watching(&watch);
-    package.Close();
+    package.Unload();
     EXPECT_EQ(host_.removed, host_.added);
   }
   EXPECT_TRUE(listsAliveAtRemoval);
@@ -141,10 +129,9 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
 TEST_P(PackageLoadTest, WithoutRootDirRegisterWritesNoFile) {
   const Build& build = GetParam();
   registry().Clear();
-  Package package(build.path);
-  ASSERT_TRUE(package.loaded()) << dlerror();
-  EXPECT_EQ(package.Fn<std::string()>("DefaultPath")(), "\\Bin\\DefProj.dof");
-  package.Fn<void()>("Register")();
+  qhhost::LoadedPackage package(build.path);
+  EXPECT_EQ(Fn<std::string()>(package, "DefaultPath")(), "\\Bin\\DefProj.dof");
+  Fn<void()>(package, "Register")();
   EXPECT_FALSE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
   EXPECT_EQ(host_.added.size(), 1u);
 }
@@ -155,9 +142,8 @@ TEST_P(PackageLoadTest, RegisterShowsAnOptionsFileItCannotWriteAndMakesNoNotifie
   fs::remove_all(root_.path() / build.version / "Bin");
   platform::RecordingMessageBoxes boxes;
   platform::ScopedMessageBoxes showing(boxes);
-  Package package(build.path);
-  ASSERT_TRUE(package.loaded()) << dlerror();
-  package.Fn<void()>("Register")();
+  qhhost::LoadedPackage package(build.path);
+  Fn<void()>(package, "Register")();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Error");
   EXPECT_NE(boxes.shown()[0].text.find("DefProj.dof"), std::string::npos) << boxes.shown()[0].text;

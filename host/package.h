@@ -46,8 +46,10 @@ class LoadedPackage {
   // Unloads now; true when the library is gone from the process afterwards.
   bool Unload();
 
- private:
+  // The address of the export `name`; nullptr when there is none or the package is unloaded.
   void* Symbol(const char* name) const;
+
+ private:
 
   std::string path_;
   void* handle_ = nullptr;
