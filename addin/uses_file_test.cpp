@@ -1,10 +1,8 @@
 #include "addin/uses_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/errors.h"
@@ -17,28 +15,15 @@ namespace fs = std::filesystem;
 
 class UsesFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qh_uses_file_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string path = folder_ / name;
+    platform::testing_support::WriteBytes(path, bytes);
     return path;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  fs::path dir_;
+  static std::string Read(const std::string& path) { return platform::testing_support::ReadBytes(path); }
+
+  platform::testing_support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/file_util_testing.h"
 
 namespace platform {
 namespace {
@@ -49,24 +50,21 @@ class LastWriteTimeTest : public testing::Test {
     const char* tz = std::getenv("TZ");
     if (tz) savedTz_ = tz;
     hadTz_ = tz != nullptr;
-    dir_ = fs::temp_directory_path() / ("qh_file_time_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    file_ = (dir_ / "Demo.exe").string();
-    std::ofstream(file_) << "MZ";
+    testing_support::WriteBytes(file_, "MZ");
   }
   void TearDown() override {
     if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
     else unsetenv("TZ");
     tzset();
-    fs::remove_all(dir_);
   }
   void SetMtime(std::time_t seconds, long nanoseconds) {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
   }
 
-  fs::path dir_;
-  std::string file_;
+  testing_support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
+  const std::string file_ = folder_ / "Demo.exe";
   std::string savedTz_;
   bool hadTz_ = false;
 };

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/file_util_testing.h"
 #include "platform/memory_registry.h"
 
 namespace platform {
@@ -17,25 +16,13 @@ constexpr auto kMachine = RegistryRoot::LocalMachine;
 
 class RegFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "regfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_ / name; }
   void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
+    testing_support::WriteBytes(Path(name), text);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read(const std::string& name) const { return testing_support::ReadBytes(Path(name)); }
 
-  std::filesystem::path dir_;
+  testing_support::TempFolder folder_;
 };
 
 MemoryRegistry::Value V(std::uint32_t type, std::string bytes) {
@@ -142,17 +129,35 @@ TEST_F(RegFile, MalformedFilesNameFileAndLineAndChangeNothing) {
   }
 }
 
+// Every prefix of the sample export, each in a heap block of exactly its size so that the
+// sanitizer sees a read past it: the reader loads it, or refuses it with an error naming the
+// text that leaves the store as it was. The whole export loads; a prefix that stops inside a
+// continued hex list is refused.
 TEST_F(RegFile, EveryPrefixOfAValidFileLoadsOrFailsCleanly) {
-  std::ifstream in("testdata/sample.reg", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string text = s.str();
+  const std::string text = testing_support::ReadBytes("testdata/sample.reg");
+  ASSERT_FALSE(text.empty()) << "testdata/sample.reg is missing";
+  const std::size_t continued = text.find(",\\");  // a hex list's line ending in ",\"
+  ASSERT_NE(continued, std::string::npos) << "the sample has no continued hex list";
+  const std::size_t insideHexList = continued + 2;
+  const std::string empty = MemoryRegistry().RegText("prefix.reg");
   for (std::size_t n = 0; n <= text.size(); ++n) {
-    Write("prefix.reg", text.substr(0, n));
+    SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes");
+    const std::unique_ptr<char[]> block(new char[n]);
+    std::memcpy(block.get(), text.data(), n);
     MemoryRegistry reg;
+    bool loaded = false;
     try {
-      reg.LoadRegFile(Path("prefix.reg"));
-    } catch (const ConversionError&) {
+      reg.LoadRegText(std::string_view(block.get(), n), "prefix.reg");
+      loaded = true;
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("prefix.reg", 0), 0u) << error.what();
+      EXPECT_EQ(reg.RegText("prefix.reg"), empty);
+    }
+    if (n == text.size()) {
+      EXPECT_TRUE(loaded);
+    }
+    if (n == insideHexList) {
+      EXPECT_FALSE(loaded);
     }
   }
 }
