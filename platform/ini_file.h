@@ -24,6 +24,8 @@ class QH_PLATFORM_API IniFile {
   explicit IniFile(std::string path);
 
   const std::string& path() const { return text_.name(); }
+  // The bytes as last read or written.
+  const IniText& text() const { return text_; }
 
   // Reads go to the bytes as last read or written.
   std::string ReadString(std::string_view section, std::string_view key,
@@ -46,6 +48,9 @@ class QH_PLATFORM_API IniFile {
   }
   std::vector<IniValue> ReadSectionValues(std::string_view section) const {
     return text_.ReadSectionValues(section);
+  }
+  IniSectionValues SectionValues(std::string_view section) const {
+    return text_.SectionValues(section);
   }
 
   // Each write changes the file on disk at once (like the host's INI class) and throws

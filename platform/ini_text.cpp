@@ -134,6 +134,21 @@ SectionLines FindSectionLines(std::string_view text, std::string_view section) {
 
 }  // namespace
 
+IniSectionValues::IniSectionValues(const std::vector<IniValue>& values) {
+  for (const IniValue& v : values) values_.try_emplace(Folded(v.key), v.value);
+}
+
+std::optional<std::string_view> IniSectionValues::Find(std::string_view key) const {
+  const auto found = values_.find(Folded(ini::Trim(key)));
+  if (found == values_.end()) return std::nullopt;
+  return std::string_view(found->second);
+}
+
+std::optional<std::int32_t> IniSectionValues::FindInteger(std::string_view key) const {
+  const std::optional<std::string_view> value = Find(key);
+  return value ? ini::ParseInteger(*value) : std::nullopt;
+}
+
 std::string IniText::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
   const SectionLines s = FindSectionLines(bytes_, section);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,23 @@ namespace platform {
 struct IniValue {
   std::string key;
   std::string value;
+};
+
+// The readable keys of one section (the first of each name), looked up by name without going
+// over the text again: for readers of many keys.
+class QH_PLATFORM_API IniSectionValues {
+ public:
+  explicit IniSectionValues(const std::vector<IniValue>& values);
+
+  // The value a reader sees; nullopt for a missing key. Key names are trimmed and match
+  // without regard to ASCII letter case, as in IniText.
+  std::optional<std::string_view> Find(std::string_view key) const;
+  // The value read as an integer the way IniText::ReadInteger reads it; nullopt when the key
+  // is missing or its value is not an integer.
+  std::optional<std::int32_t> FindInteger(std::string_view key) const;
+
+ private:
+  std::unordered_map<std::string, std::string> values_;  // by the name with letters folded
 };
 
 class QH_PLATFORM_API IniText {
@@ -43,6 +62,9 @@ class QH_PLATFORM_API IniText {
   // Every readable key of a section with the value a reader sees, in file order (first of each
   // name): one pass over the text, for readers of many keys.
   std::vector<IniValue> ReadSectionValues(std::string_view section) const;
+  IniSectionValues SectionValues(std::string_view section) const {
+    return IniSectionValues(ReadSectionValues(section));
+  }
 
   // Edits. Each checks all its names and values first and changes nothing when one of them
   // cannot be stored.
