@@ -9,34 +9,12 @@ set -euo pipefail
 
 helper=$1
 dlls=$2
-wine=/usr/lib/wine/wine64
-if [ ! -f "$helper" ] || [ ! -f "$dlls/libqhplatform.dll" ]; then
-  echo "skipped: $helper or $dlls/libqhplatform.dll is missing (the win64 build makes them: ./run build)"
-  exit 77
-fi
-if [ ! -x "$wine" ]; then
-  echo "skipped: $wine is missing (Debian package wine64)"
-  exit 77
-fi
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 testdata=$(cd "$(dirname "$0")/testdata" && pwd)
-
-work=$(mktemp -d)
-# No Mono or Gecko installers, and no menu entries or file associations in the user's home.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+# shellcheck source=../scripts/wine_prefix.sh
+source "$(dirname "$0")/../scripts/wine_prefix.sh" "$helper" "$dlls/libqhplatform.dll"
 
 cp "$helper" "$work/helper.exe"
 cp "$dlls/libqhplatform.dll" "$work/"
-"$wine" wineboot -i >/dev/null 2>&1
 
 printf '[Compiler]\r\nD=1\r\n[Errantscribe]\r\nCount=5\r\nT0=a\r\nM0=\r\nT4=e\r\nM4=old\r\n' >"$work/longer.dof"
 cp "$testdata/bratpidd_Project1.dof" "$work/host.dof"
