@@ -140,7 +140,9 @@ std::vector<std::string> LoadOptions(const platform::IniText& file) {
 }
 
 void SaveOptions(platform::IniText& file) {
-  if (file.ReadInteger(kOptionSection, "Count", -1) != -1) file.EraseSection(kOptionSection);
+  // Edited on a copy: a text refused half way leaves `file` as it was.
+  platform::IniText edited = file;
+  if (edited.ReadInteger(kOptionSection, "Count", -1) != -1) edited.EraseSection(kOptionSection);
   std::vector<platform::IniValue> written;
   std::vector<std::string> staleContinuations;
   for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
@@ -172,8 +174,9 @@ void SaveOptions(platform::IniText& file) {
       case KeyForm::Entry: break;  // written with their Count row
     }
   }
-  file.WriteValues(kOptionSection, written);
-  file.DeleteKeys(kOptionSection, staleContinuations);
+  edited.WriteValues(kOptionSection, written);
+  edited.DeleteKeys(kOptionSection, staleContinuations);
+  file = std::move(edited);
 }
 
 std::vector<std::string> LoadOptionFile(const std::string& path) {

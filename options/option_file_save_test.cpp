@@ -215,6 +215,9 @@ TEST_F(OptionFileTest, UnstorableTextIsRefusedByKeyAndNothingIsWritten) {
           << error.what();
     }
     EXPECT_EQ(ReadBytes(path), original) << c.key;
+    platform::IniText text("t.ini", original);
+    EXPECT_THROW(SaveOptions(text), platform::UnstorableTextError);
+    EXPECT_EQ(text.bytes(), original) << c.key << ": the text in memory changed";
   }
 }
 
