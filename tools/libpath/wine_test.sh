@@ -7,17 +7,8 @@ set -euo pipefail
 
 exe=$1
 helper=$2
-wine=/usr/lib/wine/wine64
-if [ ! -f "$exe" ] || [ ! -f "$helper" ]; then
-  echo "skipped: $exe or $helper is missing (the win64 build makes them: ./run build)"
-  exit 77
-fi
-if [ ! -x "$wine" ]; then
-  echo "skipped: $wine is missing (Debian package wine64)"
-  exit 77
-fi
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+# shellcheck source=../../scripts/wine_prefix.sh
+source "$(dirname "$0")/../../scripts/wine_prefix.sh" "$exe" "$helper"
 
 failures=0
 fail() {
@@ -34,24 +25,11 @@ if command -v "$objdump" >/dev/null; then
   [ "$dlls" = "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL " ] || fail "libpath.exe imports unexpected DLLs: $dlls"
 fi
 
-work=$(mktemp -d)
-# No Mono or Gecko installers, and no menu entries or file associations in the user's home.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
 # libpath.exe sits in a folder with a blank in its name, as programs often do on Windows.
 mkdir -p "$work/My Tools"
 cp "$exe" "$work/My Tools/libpath.exe"
 cp "$helper" "$work/helper.exe"
 exe_win="Z:$(tr / '\\' <<<"$work/My Tools/libpath.exe")"
-"$wine" wineboot -i >/dev/null 2>&1
 
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 hex_or_dash() { local h; h=$(hex "$1"); echo "${h:--}"; }

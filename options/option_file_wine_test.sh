@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs the x86_64 Windows build of the option-file helper under Wine: what SaveLogOptions writes
+# must read the same through the Windows private-profile functions (a message with line breaks:
+# its first line), and a section that those functions write key by key, as SaveLogOptions would,
+# must load to the option set written. Files: new ones, a real project options file, and a
+# section of an earlier, longer list.
+# Usage: option_file_wine_test.sh HELPER_EXE DLL_FOLDER. Exit code 77 (skipped) when not built.
+set -euo pipefail
+
+helper=$1
+dlls=$2
+testdata=$(cd "$(dirname "$0")/testdata" && pwd)
+# shellcheck source=../scripts/wine_prefix.sh
+source "$(dirname "$0")/../scripts/wine_prefix.sh" "$helper" "$dlls/libqhplatform.dll"
+
+cp "$helper" "$work/helper.exe"
+cp "$dlls/libqhplatform.dll" "$work/"
+
+printf '[Compiler]\r\nD=1\r\n[Errantscribe]\r\nCount=5\r\nT0=a\r\nM0=\r\nT4=e\r\nM4=old\r\n' >"$work/longer.dof"
+cp "$testdata/bratpidd_Project1.dof" "$work/host.dof"
+win() { echo "Z:$(tr / '\\' <<<"$work/$1")"; }
+
+failures=0
+steps=(
+  # Ours written, Windows reading: a new file and a real project options file.
+  save "$(win ours.ini)" compare "$(win ours.ini)"
+  save "$(win host.dof)" compare "$(win host.dof)"
+  # Windows written, ours reading: a new file, and over a section of a longer list (erased first).
+  write-windows "$(win windows.ini)" write-windows "$(win longer.dof)"
+  # Ours over what Windows wrote, read by Windows again.
+  save "$(win windows.ini)" compare "$(win windows.ini)"
+)
+if ! "$wine" "$work/helper.exe" "${steps[@]}" 2>&1 | tr -d '\r'; then
+  failures=$((failures + 1))
+fi
+if grep -q '^T4=' "$work/longer.dof"; then
+  echo "FAIL: the Windows-side write left T4 of the longer list"
+  failures=$((failures + 1))
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "Wine checks failed"
+  exit 1
+fi
+echo "all Wine checks passed"
