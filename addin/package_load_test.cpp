@@ -35,7 +35,7 @@ const char* const kExports[] = {
     "LTheDate",       "LTheTime",           "LActiveForm",     "LActiveControl",
     "LExceptionType", "LExceptionMessage",  "LVersionNumber",  "LErrorsNumber",
     "EMailAddress",   "EMailObject",        "EMailMessage",    "ClearLogOptions",
-    "DefaultPath",    "MessageForm"};
+    "DefaultPath",    "MessageForm",        "LoadLogOptions",  "SaveLogOptions"};
 
 // An export of a loaded build, as a variable or a function of type T.
 template <typename T>

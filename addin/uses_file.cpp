@@ -3,24 +3,14 @@
 #include "addin/uses_clause.h"
 #include "platform/errors.h"
 #include "platform/file_util.h"
+#include "platform/line_break.h"
 
 namespace qhaddin {
-namespace {
-
-// The file's first line break; CR LF for a file without any.
-std::string_view LineBreakOf(std::string_view text) {
-  const std::size_t at = text.find_first_of("\r\n");
-  if (at == std::string_view::npos) return "\r\n";
-  if (text[at] == '\n') return "\n";
-  return text.substr(at + 1, 1) == "\n" ? std::string_view("\r\n") : std::string_view("\r");
-}
-
-}  // namespace
 
 UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
   const std::optional<std::string> bytes = platform::ReadFileIfExists(path);
   if (!bytes) throw platform::FileOpenError(path, "no such file");
-  const UsesEdit edit = PlanUsesEdit(*bytes, activate, LineBreakOf(*bytes));
+  const UsesEdit edit = PlanUsesEdit(*bytes, activate, platform::LineBreakOf(*bytes));
   switch (edit.finding) {
     case UsesFinding::NotAProgram: return UsesFileOutcome::NotAProgram;
     case UsesFinding::NoUsesClause: return UsesFileOutcome::NoUsesClause;
