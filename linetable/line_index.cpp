@@ -41,12 +41,15 @@ ModuleIndex::ModuleIndex(const ModuleRecord& module) : module_(&module) {
     addresses_.push_back(address);
     places_.push_back(inOrder[static_cast<std::uint32_t>(key)]);
   }
+  for (std::size_t i = 0; i < addresses_.size(); i += kBlock) blockFirsts_.push_back(addresses_[i]);
 }
 
 std::optional<Location> ModuleIndex::Resolve(std::uint32_t address) const {
-  const auto above = std::upper_bound(addresses_.begin(), addresses_.end(), address);
-  if (above == addresses_.begin()) return std::nullopt;
-  const auto at = static_cast<std::size_t>(above - addresses_.begin()) - 1;
+  const auto block = std::upper_bound(blockFirsts_.begin(), blockFirsts_.end(), address);
+  if (block == blockFirsts_.begin()) return std::nullopt;  // below the first entry
+  const auto first = addresses_.begin() + static_cast<std::ptrdiff_t>((block - blockFirsts_.begin() - 1) * kBlock);
+  const auto last = addresses_.end() - first > static_cast<std::ptrdiff_t>(kBlock) ? first + kBlock : addresses_.end();
+  const auto at = static_cast<std::size_t>(std::upper_bound(first, last, address) - addresses_.begin()) - 1;
   const Place& place = places_[at];
   return Location{module_->name, module_->sections[place.section].fileName, place.line, addresses_[at]};
 }

@@ -33,9 +33,13 @@ class ModuleIndex {
     std::uint32_t section;
     std::uint16_t line;
   };
+  static constexpr std::size_t kBlock = 64;
   const ModuleRecord* module_;
   std::vector<std::uint32_t> addresses_;  // ascending, each once
   std::vector<Place> places_;             // of the first entry of each address, in table order
+  // Every kBlock-th address: small enough to stay in the cache, so a lookup reads one block
+  // of addresses_ instead of jumping across all of it.
+  std::vector<std::uint32_t> blockFirsts_;
 };
 
 // One lookup without keeping an index: in the module `module` (or the first when empty).

@@ -145,9 +145,10 @@ std::optional<LineTable> ReadLineTable(const std::string& path);
 std::uint64_t EntryCount(const ModuleRecord& module);
 std::uint64_t EntryCount(const LineTable& table);
 
+// Where an address lies. The names point into the LineTable the lookup was made in.
 struct Location {
-  std::string module;
-  std::string fileName;
+  std::string_view module;
+  std::string_view fileName;
   std::uint16_t line = 0;
   std::uint32_t entryAddress = 0;  // the address of the entry that matched
   bool operator==(const Location&) const = default;
