@@ -167,6 +167,20 @@ TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchang
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
   EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
+
+  // The uses-clause edit's replacement fails the same way and leaves no temporary file.
+  const std::string program = "program Demo;\r\n\r\nuses\r\n  SysUtils;\r\n\r\nbegin\r\nend.\r\n";
+  WriteBytes(dir_ / "Demo.dpr", program);
+  const auto entries = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++n;
+    return n;
+  };
+  const std::size_t entriesBefore = entries();
+  const Result uses = Run({"uses", "on", "Demo.dpr"}, "", "ulimit -f 0; ");
+  EXPECT_EQ(uses.exitCode, 1) << uses.err;
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dpr"), program);
+  EXPECT_EQ(entries(), entriesBefore) << "a temporary file was left behind";
 }
 
 // Reports that do not reach standard output are failures.
