@@ -52,6 +52,13 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << out << ReadBytes(root.Path("err.txt"));
   EXPECT_NE(out.find("P.map  (not a regular file: a named pipe)"), std::string::npos) << out;
+  // The package's own box: the warning's exact text, nothing about maps or lines added.
+  EXPECT_NE(out.find("+-- warning box \"Warning.\"\n"
+                     "  | The options \"Debug Information\" or \"Map File = Detailed\" are not active.\n"
+                     "  | In the Debug of the exceptions, line numbersand unit names will not be visible.\n"
+                     "  +-- [OK]\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("warning 0 shown: The options \"Debug Information\""), std::string::npos) << out;
   EXPECT_NE(out.find("P.map: cannot be opened: a named pipe, not a regular file"), std::string::npos) << out;
   EXPECT_EQ(ReadBytes(root.Path("P.exe")), "MZ");

@@ -2,13 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "linetable/line_index.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/symbolize.h"
@@ -38,10 +38,10 @@ int RunSymbolize(const SymbolizeOptions& options) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   if (!Symbolize(std::cin, std::cout, index)) {
-    throw platform::WriteError("standard output", std::strerror(errno));
+    throw platform::WriteError("standard output", platform::ErrnoText(errno));
   }
   if (std::cin.bad()) {
-    PrintError(std::string("standard input: ") + std::strerror(errno));
+    PrintError("standard input: " + platform::ErrnoText(errno));
     return kExitFailure;
   }
   return kExitSuccess;
