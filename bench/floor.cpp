@@ -1,8 +1,9 @@
 // qh-bench-floor: the least work any line-table builder must do, as the benchmark's yardstick.
-// It reads the map file into memory with one read, as the builder must, and appends as many
+// It reads the map file into memory with one read (into huge pages, as the builder does), and appends as many
 // bytes as the real table has to the executable, written from one small buffer used again and
 // again: no buffer as large as the table, no parsing, nothing else.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -43,9 +43,13 @@ int main(int argc, char** argv) {
   struct stat info {};
   if (::fstat(map, &info) != 0) return Fail(mapPath, "cannot find its size");
   const auto mapSize = static_cast<std::size_t>(info.st_size);
-  const auto text = std::make_unique_for_overwrite<char[]>(mapSize + 1);
+  // The memory as fast as the system gives it, as the builder asks for it: in huge pages.
+  void* memory = ::mmap(nullptr, mapSize + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return Fail(mapPath, "no memory for it");
+  ::madvise(memory, mapSize + 1, MADV_HUGEPAGE);
+  char* const text = static_cast<char*>(memory);
   for (std::size_t done = 0; done < mapSize;) {
-    const ssize_t got = ::read(map, text.get() + done, mapSize - done);
+    const ssize_t got = ::read(map, text + done, mapSize - done);
     if (got <= 0) return Fail(mapPath, "cannot read");
     done += static_cast<std::size_t>(got);
   }

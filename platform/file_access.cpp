@@ -45,7 +45,36 @@ std::uint64_t TotalSize(std::span<const FileChunk> chunks) {
   return total;
 }
 
+// Blocks from this size on come from the system directly, in huge pages where it has them.
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
+
 }  // namespace
+
+char* AllocateFileBytes(std::size_t size) {
+#ifndef _WIN32
+  if (size >= kLargeBlock) {
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size, MADV_HUGEPAGE);  // a hint only: without it the block is still good
+#endif
+    return static_cast<char*>(block);
+  }
+#endif
+  // Not value-initialised: every byte is read over at once.
+  return new (std::nothrow) char[size == 0 ? 1 : size];
+}
+
+void ReleaseFileBytes(char* bytes, std::size_t size) noexcept {
+  if (bytes == nullptr) return;
+#ifndef _WIN32
+  if (size >= kLargeBlock) {
+    ::munmap(bytes, size);
+    return;
+  }
+#endif
+  delete[] bytes;
+}
 
 InputFile::InputFile(std::string path, std::intptr_t handle, std::uint64_t size)
     : path_(std::move(path)), handle_(handle), size_(size) {}
@@ -89,12 +118,10 @@ WholeFile ReadWholeFile(const std::string& path) {
     throw FileReadError(path, "its " + std::to_string(file.size()) + " bytes do not fit in memory");
   WholeFile whole;
   whole.size = static_cast<std::size_t>(file.size());
-  try {
-    // Not value-initialised: a map can be large, and every byte is read over at once.
-    whole.bytes = std::make_unique_for_overwrite<char[]>(whole.size == 0 ? 1 : whole.size);
-  } catch (const std::bad_alloc&) {
+  char* bytes = AllocateFileBytes(whole.size);
+  if (bytes == nullptr)
     throw FileReadError(path, "not enough memory to read its " + std::to_string(whole.size) + " bytes");
-  }
+  whole.bytes = std::unique_ptr<char, FileBytesRelease>(bytes, FileBytesRelease{whole.size});
   file.ReadAt(0, whole.bytes.get(), whole.size);
   return whole;
 }

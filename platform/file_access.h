@@ -69,9 +69,20 @@ class QH_PLATFORM_API InputFile {
   std::uint64_t size_;
 };
 
+// Memory for `size` bytes of a whole file, and its release. Large blocks are asked for in huge
+// pages where the system has them: faulting in a large map page by page costs more than
+// reading it.
+QH_PLATFORM_API char* AllocateFileBytes(std::size_t size);
+QH_PLATFORM_API void ReleaseFileBytes(char* bytes, std::size_t size) noexcept;
+
+struct FileBytesRelease {
+  std::size_t size = 0;
+  void operator()(char* bytes) const noexcept { ReleaseFileBytes(bytes, size); }
+};
+
 // A whole file in memory.
 struct WholeFile {
-  std::unique_ptr<char[]> bytes;
+  std::unique_ptr<char, FileBytesRelease> bytes;
   std::size_t size = 0;
   std::string_view text() const { return {bytes.get(), size}; }
 };
