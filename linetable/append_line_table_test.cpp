@@ -256,6 +256,21 @@ TEST_F(Append, UnopenableExecutableIsAFileOpenError) {
   ExpectExeUnchanged();
 }
 
+// No memory for a map is a problem with that map (warning 1), not an error about the executable.
+TEST_F(Append, NoMemoryForAMapNamesTheMap) {
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  struct ClearFaults {
+    ~ClearFaults() { platform::TestFileFaults() = {}; }
+  } clear;
+  platform::TestFileFaults().noMemoryFor = dir_.Path("Demo.map");
+  const AppendReport report = Run();
+  ASSERT_TRUE(report.problem);
+  EXPECT_EQ(report.problem->warning, MapWarning::Unreadable);
+  EXPECT_EQ(report.problem->map, dir_.Path("Demo.map"));
+  EXPECT_NE(report.problem->detail.find("not enough memory"), std::string::npos) << report.problem->detail;
+  ExpectExeUnchanged();
+}
+
 // Only a regular file is an executable to append to: a pipe would block the check, and a
 // device (a link to /dev/null) would swallow the table and read back nothing.
 TEST_F(Append, ExecutableThatIsNoRegularFileIsAFileOpenError) {

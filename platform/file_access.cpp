@@ -118,7 +118,7 @@ WholeFile ReadWholeFile(const std::string& path) {
     throw FileReadError(path, "its " + std::to_string(file.size()) + " bytes do not fit in memory");
   WholeFile whole;
   whole.size = static_cast<std::size_t>(file.size());
-  char* bytes = AllocateFileBytes(whole.size);
+  char* bytes = TestFileFaults().noMemoryFor == path ? nullptr : AllocateFileBytes(whole.size);
   if (bytes == nullptr)
     throw FileReadError(path, "not enough memory to read its " + std::to_string(whole.size) + " bytes");
   whole.bytes = std::unique_ptr<char, FileBytesRelease>(bytes, FileBytesRelease{whole.size});

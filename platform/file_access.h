@@ -125,11 +125,12 @@ struct FileChunk {
 // a file-size limit); the file is then cut back to its size before the append.
 QH_PLATFORM_API void AppendToFile(const std::string& path, std::span<const FileChunk> chunks);
 
-// Test hook: when set, AppendToFile and InputFile::Open fail as if the system had refused
-// `path` with the given reason. Empty to switch it off.
+// Test hook: when set, the operations below fail for the path named as if the system had
+// refused them. Empty to switch it off.
 struct FileFaults {
   std::string refuseOpenOf;    // Open/OpenIfExists of this path is refused ("permission denied")
   std::string refuseWriteTo;   // AppendToFile to this path cannot open it for writing
+  std::string noMemoryFor;     // ReadWholeFile of this path gets no memory for its bytes
 };
 QH_PLATFORM_API FileFaults& TestFileFaults();
 
