@@ -14,8 +14,14 @@ void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVers
   for (int i = 0; i < qhoption::RealDLLString->Count(); ++i) {
     dllProjects.push_back(qhoption::RealDLLString->Get(i));
   }
-  linetable::AppendLineTable(exePath, dllProjects, hostVersion,
-                             platform::CurrentMessageBoxes());
+  const linetable::AppendReport report = linetable::AppendLineTable(exePath, dllProjects,
+                                                                     hostVersion);
+  // The IDE's way of telling a map problem: one box with the warning's text, nothing more.
+  if (report.problem) {
+    platform::CurrentMessageBoxes().Show(linetable::MapWarningText(report.problem->warning),
+                                         "Warning.", platform::MessageIcon::Warning,
+                                         platform::MessageButtons::Ok);
+  }
 }
 
 }  // namespace qhaddin

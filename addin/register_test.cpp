@@ -111,6 +111,27 @@ TEST_F(RegisterTest, AnOptionsFileThatCannotBeWrittenEndsRegisterBeforeTheNotifi
   EXPECT_EQ(AddInNotifier, nullptr);
 }
 
+// A read-only options file is refused as Windows refuses it, by its mode (root included): a
+// write error naming it, the file as it was, and no notifier.
+TEST_F(RegisterTest, AReadOnlyOptionsFileIsAWriteErrorAndStaysAsItWas) {
+  const std::string original = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
+  WriteBytes(OptionsFile(), original);
+  fs::permissions(OptionsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  try {
+    Register();
+    ADD_FAILURE() << "a read-only options file was replaced";
+  } catch (const platform::WriteError& e) {
+    EXPECT_EQ(e.path(), OptionsFile());
+    EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(OptionsFile()), original);
+  EXPECT_EQ(fs::status(OptionsFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_.path() / "Bin"), fs::directory_iterator{}), 1)
+      << "a temporary file was left behind";
+  EXPECT_TRUE(host_.added.empty());
+}
+
 TEST_F(RegisterTest, WithoutToolServicesNoNotifierIsMade) {
   fakehost::ToolServicesScope none(nullptr);
   Register();

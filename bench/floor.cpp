@@ -1,11 +1,16 @@
 // qh-bench-floor: the least work any line-table builder must do, as the benchmark's yardstick.
-// It reads the map file into memory with one read, as the builder does, and appends as many
-// bytes as the real table has to the executable with one write; it parses nothing.
+// It reads the map file into memory with one read (into huge pages, as the builder does), and appends as many
+// bytes as the real table has to the executable, written from one small buffer used again and
+// again: no buffer as large as the table, no parsing, nothing else.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -17,11 +22,12 @@ int Fail(const char* path, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
   if (argc != 4) {
-    std::fprintf(argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr,
+    std::fprintf(help ? stdout : stderr,
                  "usage: qh-bench-floor MAP EXE BYTES\n"
-                 "Reads MAP into memory with one read, then appends BYTES bytes to EXE.\n");
-    return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+                 "Reads MAP into memory with one read, then appends BYTES bytes to EXE from a small buffer.\n");
+    return help ? 0 : 2;
   }
   const char* mapPath = argv[1];
   const char* exePath = argv[2];
@@ -32,26 +38,33 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::FILE* map = std::fopen(mapPath, "rb");
-  if (!map) return Fail(mapPath, "cannot open");
-  if (std::fseek(map, 0, SEEK_END) != 0) return Fail(mapPath, "cannot seek");
-  const long mapSize = std::ftell(map);
-  std::rewind(map);
-  std::unique_ptr<char[]> text(new char[mapSize]);
-  if (std::fread(text.get(), 1, mapSize, map) != static_cast<std::size_t>(mapSize)) {
-    return Fail(mapPath, "cannot read");
+  const int map = ::open(mapPath, O_RDONLY | O_CLOEXEC);
+  if (map < 0) return Fail(mapPath, "cannot open");
+  struct stat info {};
+  if (::fstat(map, &info) != 0) return Fail(mapPath, "cannot find its size");
+  const auto mapSize = static_cast<std::size_t>(info.st_size);
+  // The memory as fast as the system gives it, as the builder asks for it: in huge pages.
+  void* memory = ::mmap(nullptr, mapSize + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return Fail(mapPath, "no memory for it");
+  ::madvise(memory, mapSize + 1, MADV_HUGEPAGE);
+  char* const text = static_cast<char*>(memory);
+  for (std::size_t done = 0; done < mapSize;) {
+    const ssize_t got = ::read(map, text + done, mapSize - done);
+    if (got <= 0) return Fail(mapPath, "cannot read");
+    done += static_cast<std::size_t>(got);
   }
-  std::fclose(map);
+  ::close(map);
 
-  // Filled, so that its pages are really there, as the builder's table is.
-  std::unique_ptr<char[]> table(new char[tableBytes]);
-  std::memset(table.get(), 0, tableBytes);
-  table[0] = text[mapSize / 2];  // keep the map in use until here
-
-  std::FILE* exe = std::fopen(exePath, "ab");
-  if (!exe) return Fail(exePath, "cannot open for appending");
-  if (std::fwrite(table.get(), 1, tableBytes, exe) != tableBytes || std::fclose(exe) != 0) {
-    return Fail(exePath, "cannot append");
+  const int exe = ::open(exePath, O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (exe < 0) return Fail(exePath, "cannot open for appending");
+  static char block[1 << 16];
+  block[0] = text[mapSize / 2];  // keep the map in use until here
+  for (unsigned long long left = tableBytes; left > 0;) {
+    const std::size_t n = left < sizeof block ? static_cast<std::size_t>(left) : sizeof block;
+    const ssize_t written = ::write(exe, block, n);
+    if (written <= 0) return Fail(exePath, "cannot append");
+    left -= static_cast<unsigned long long>(written);
   }
+  if (::close(exe) != 0) return Fail(exePath, "cannot append");
   return 0;
 }

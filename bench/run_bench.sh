@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Benchmark of the line-table builder: `quillhook append` on a generated map of about 160 MB
-# against the floor program, which only reads the map and appends as many bytes as the table
-# has. Prints throughput, the ratio to the floor and peak memory, with the goals:
-#   ratio <= 1.5              (wall time of quillhook / wall time of the floor, best of 3 each)
-#   peak <= map+table+10%     (peak resident memory of quillhook)
+# against the floor program, which only reads the map with one read and appends as many bytes
+# as the table has from a small buffer. Prints both times, the ratio, peak memory and the
+# spread of the runs (the machine's noise), with the goals:
+#   ratio <= 1.2              (wall time of quillhook / wall time of the floor, best of 3 each)
+#   peak <= map+10%           (peak resident memory of quillhook: the table is never whole in memory)
+# Then the map scan alone (MB/s of map, goal 1 GB/s), lookups on the appended table (goal at
+# most 1 us per address after loading) and `quillhook symbolize` on a log of a million lines.
 # Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
 set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -12,7 +15,7 @@ MEGABYTES=${QH_BENCH_MB:-160}
 RUNS=3
 GNU_TIME=/usr/bin/time
 
-for tool in quillhook qh-gen-map qh-bench-floor; do
+for tool in quillhook qh-gen-map qh-bench-floor qh-bench-scan; do
   [ -x "$BIN/$tool" ] || { echo "run_bench: $BIN/$tool is missing; run ./run build first" >&2; exit 1; }
 done
 [ -x "$GNU_TIME" ] || { echo "run_bench: $GNU_TIME is missing (Debian package time)" >&2; exit 1; }
@@ -42,31 +45,44 @@ run_once() {
 # Runs alternate between quillhook and the floor, so that a busy moment of the machine (other
 # writers filling the page cache) does not weigh on one side only; each side keeps its least
 # wall time and its greatest peak memory.
-QH_US=0 QH_KB=0 FLOOR_US=0 FLOOR_KB=0
-keep() { # VAR_US VAR_KB "us kb"
+QH_US=0 QH_KB=0 QH_MAX=0 FLOOR_US=0 FLOOR_KB=0 FLOOR_MAX=0
+keep() { # VAR_US VAR_KB VAR_MAX "us kb": least time, greatest time, greatest memory
   local us kb
-  read -r us kb <<< "$3"
+  read -r us kb <<< "$4"
   if [ "${!1}" -eq 0 ] || [ "$us" -lt "${!1}" ]; then printf -v "$1" %s "$us"; fi
   if [ "$kb" -gt "${!2}" ]; then printf -v "$2" %s "$kb"; fi
+  if [ "$us" -gt "${!3}" ]; then printf -v "$3" %s "$us"; fi
 }
 for run in $(seq "$RUNS"); do
-  keep QH_US QH_KB "$(run_once "$BIN/quillhook" append "$WORK/Bench.exe")"
+  keep QH_US QH_KB QH_MAX "$(run_once "$BIN/quillhook" append "$WORK/Bench.exe")"
   if [ "$run" -eq 1 ]; then
     head -n 1 "$WORK/out"
     TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
+    cp "$WORK/Bench.exe" "$WORK/Tabled.exe"
   fi
-  keep FLOOR_US FLOOR_KB "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
+  keep FLOOR_US FLOOR_KB FLOOR_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
 done
 
-awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" \
-    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v runs="$RUNS" 'BEGIN {
+awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" -v qh_max="$QH_MAX" \
+    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v floor_max="$FLOOR_MAX" -v runs="$RUNS" 'BEGIN {
   mb = 1000 * 1000
   ratio = qh_us / floor_us
   peak = qh_kb * 1024
-  budget = (map + table) * 1.10
+  budget = map * 1.10
   printf "map %.1f MB, table %.1f MB\n", map / mb, table / mb
-  printf "quillhook append: %.3f s (best of %d), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, map / mb / (qh_us / 1e6), peak / mb
-  printf "floor:            %.3f s (best of %d), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
-  printf "ratio %.2f; goal ratio <= 1.5: %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met"
-  printf "peak %.1f MB vs map+table %.1f MB (+10%% = %.1f MB); goal peak <= map+table+10%%: %s\n", peak / mb, (map + table) / mb, budget / mb, peak <= budget ? "met" : "NOT met"
+  printf "quillhook append: %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, 100 * (qh_max - qh_us) / qh_us, map / mb / (qh_us / 1e6), peak / mb
+  printf "floor:            %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, 100 * (floor_max - floor_us) / floor_us, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
+  printf "ratio %.2f; goal ratio <= 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
+  printf "peak %.1f MB vs map %.1f MB (+10%% = %.1f MB); goal peak <= map+10%%: %s\n", peak / mb, map / mb, budget / mb, peak <= budget ? "met" : "NOT met"
+}'
+
+"$BIN/qh-bench-scan" "$WORK/Bench.map" "$WORK/Tabled.exe"
+
+# A log of a million lines, each with one address of the table's range.
+awk 'BEGIN { srand(11); for (i = 0; i < 1000000; i++) printf "Exception at 0001:%08X in thread %d\n", int(rand() * 16777216), i % 7 }' > "$WORK/log.txt"
+start=$(now_ns)
+"$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log.txt" > "$WORK/log.out"
+end=$(now_ns)
+awk -v us="$(( (end - start) / 1000 ))" -v lines="$(wc -l < "$WORK/log.out")" 'BEGIN {
+  printf "quillhook symbolize: %d lines in %.3f s (%.2f us per line, table load included)\n", lines, us / 1e6, us / lines
 }'

@@ -11,6 +11,7 @@
 
 #include "host/text_diff.h"
 #include "linetable/line_table.h"
+#include "platform/ascii_text.h"
 
 namespace qhhost {
 
@@ -35,7 +36,7 @@ struct ExeState {
 };
 
 std::string SiblingPath(const std::string& projectPath, const char* extension) {
-  return projectPath.substr(0, projectPath.size() < 3 ? 0 : projectPath.size() - 3) + extension;
+  return platform::ReplaceLastThree(projectPath, extension);
 }
 
 namespace {
@@ -54,11 +55,16 @@ std::string Bytes(std::uint64_t n) {
   return text;
 }
 
-// Which of the builder's warnings a box shows, by its text; -1 for any other box.
-int WarningCode(const TerminalMessageBoxes::Shown& shown) {
-  for (int code = 0; code <= 2; ++code)
-    if (shown.text == linetable::MapWarningText(code)) return code;
-  return -1;
+// What stands at `path` when it is not a regular file the package could read.
+std::string NotRegular(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::character:
+    case fs::file_type::block: return "a device";
+    case fs::file_type::socket: return "a socket";
+    default: return "something other than a file";
+  }
 }
 
 }  // namespace
@@ -107,8 +113,12 @@ void BuildSession::ReportMaps(const std::string& exePath) {
   out_ << "  map files for the line table:\n";
   for (const auto& map : maps) {
     std::error_code ec;
-    auto size = fs::file_size(map, ec);
-    out_ << "    " << map << (ec ? "  (missing)" : "  (" + Bytes(size) + ")") << "\n";
+    const fs::file_status status = fs::status(map, ec);
+    out_ << "    " << map;
+    if (status.type() == fs::file_type::not_found) out_ << "  (missing)\n";
+    else if (ec) out_ << "  (cannot be opened: " << ec.message() << ")\n";
+    else if (!fs::is_regular_file(status)) out_ << "  (not a regular file: " << NotRegular(status) << ")\n";
+    else out_ << "  (" << Bytes(fs::file_size(map, ec)) << ")\n";
   }
 }
 
@@ -118,32 +128,40 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
   const std::string exeName = FileName(exePath);
   ExeState afterEvent = ExeState::Of(exePath);
 
-  for (std::size_t i = boxesBefore; i < boxes_.shown().size(); ++i) {
-    int code = WarningCode(boxes_.shown()[i]);
-    if (code >= 0 && result.warning < 0) result.warning = code;
-  }
+  // A box during the after-compile event is the package telling of a map problem; which one,
+  // the host finds out from the maps themselves, never from the box's words.
+  const bool boxShown = boxes_.shown().size() > boxesBefore;
+  if (boxShown && result.compiled && logging_ && afterEvent == afterCompile)
+    result.problem = linetable::FindMapProblem(exePath, dllProjects_, version_);
   if (!result.compiled) {
     out_ << "  compile failed: " << exeName
          << (afterEvent == afterCompile ? " left as the compile left it\n" : " CHANGED after a failed compile\n");
     return;
   }
-  if (result.warning >= 0) {
-    out_ << "  warning " << result.warning << " shown; " << exeName
-         << (afterEvent == afterCompile ? " unchanged, no line table\n" : " CHANGED despite the warning\n");
+  if (result.problem) {
+    std::string text(linetable::MapWarningText(result.problem->warning));
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.replace(at, 2, " ");
+    out_ << "  warning " << static_cast<int>(result.problem->warning) << " shown: " << text << "\n"
+         << "    " << linetable::DescribeLocation(*result.problem) << "\n"
+         << "  " << exeName << " unchanged, no line table\n";
     return;
   }
   if (afterEvent != afterCompile) {
-    auto table = linetable::ReadLineTable(exePath);
+    std::optional<linetable::LineTable> table;
+    try {
+      table = linetable::ReadLineTable(exePath);
+    } catch (const platform::Error& e) {
+      out_ << "  " << exeName << " changed, but its line table cannot be read: " << e.what() << "\n";
+      return;
+    }
     if (!table) {
       out_ << "  " << exeName << " changed, but it does not end with a line table\n";
       return;
     }
     result.tableAppended = true;
-    std::size_t sections = 0, entries = 0;
-    for (const auto& module : table->modules) {
-      sections += module.sections.size();
-      for (const auto& section : module.sections) entries += section.entries.size();
-    }
+    std::size_t sections = 0;
+    for (const auto& module : table->modules) sections += module.sections.size();
+    const std::uint64_t entries = linetable::EntryCount(*table);
     out_ << "  line table appended to " << exeName << ": " << table->modules.size() << " module(s), "
          << sections << " section(s), " << entries << " line entries, "
          << Bytes(afterEvent.size - afterCompile.size) << "\n";

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host_services.h"
 #include "host/terminal_message_boxes.h"
+#include "linetable/line_table.h"
 #include "platform/errors.h"
 
 namespace qhhost {
@@ -27,16 +29,17 @@ struct BuildResult {
   bool compiled = false;      // the compile command succeeded
   bool sourceSaved = false;   // the package changed the source, and it was saved
   bool tableAppended = false;
-  int warning = -1;           // the map warning shown, when one was
+  std::optional<linetable::MapProblem> problem;  // why no table was appended, when a box told of it
 };
 
 class BuildSession {
  public:
-  // `dllProjects` are the DLL projects on the package's list, for the report of map files.
+  // `dllProjects` are the DLL projects on the package's list, for the report of map files;
+  // `version` is the package build's host version, which decides how its maps are read.
   BuildSession(HostServices& services, TerminalMessageBoxes& boxes, std::ostream& out,
-               bool logging, std::vector<std::string> dllProjects)
+               bool logging, std::vector<std::string> dllProjects, linetable::HostVersion version)
       : services_(services), boxes_(boxes), out_(out), logging_(logging),
-        dllProjects_(std::move(dllProjects)) {}
+        dllProjects_(std::move(dllProjects)), version_(version) {}
 
   // Compiles `project` with `command` (run by /bin/sh in the project's folder). Throws
   // EventError for an error out of the package, platform::Error for a file the host cannot
@@ -55,7 +58,9 @@ class BuildSession {
   std::ostream& out_;
   bool logging_;
   std::vector<std::string> dllProjects_;
+  linetable::HostVersion version_;
 };
+
 
 // The path the package forms from a project path: its last three characters replaced by
 // `extension` (three characters), as the host IDE's add-ins do.

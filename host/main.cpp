@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -115,6 +116,9 @@ int Run(const Settings& settings, bool build) {
     throw qhhost::EventError(std::string("the package failed in Register: ") + e.what());
   }
   std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
+  // A package whose Register failed has shown why and handed no notifier: nothing it would do
+  // can be shown, and the run is an error, not a success.
+  if (services.notifiers().empty()) throw qhhost::EventError("Register failed: the package handed no notifier to the host");
   if (auto diff = qhhost::LineDiff(optionsBefore, qhhost::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
     std::cout << "  default project options changed:\n";
     PrintIndented(diff);
@@ -129,7 +133,10 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (build) {
-    qhhost::BuildSession session(services, boxes, std::cout, logging, settings.dlls);
+    const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
+                             : settings.version == 4 ? linetable::HostVersion::V4
+                                                     : linetable::HostVersion::V5;
+    qhhost::BuildSession session(services, boxes, std::cout, logging, settings.dlls, hostVersion);
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
       for (const auto& project : settings.projects) {
@@ -151,6 +158,9 @@ int Run(const Settings& settings, bool build) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with EFBIG and is undone, instead of the process being
+  // killed half way through a saved source or an appended table.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
   app.footer(

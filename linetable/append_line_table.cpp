@@ -1,47 +1,111 @@
 // The build: read the map of the executable and of each DLL project, build the table in
-// memory, append it to the executable in one write. The executable is touched only by that
-// one append, and only when every map was read without a warning.
-#include <cstring>
+// memory, append it to the executable. The executable is touched only by that one append, and
+// only when every map was read without a problem. The records are kept in memory, the fillers
+// only as counts: the append extends the file over them.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "linetable/file_io.h"
 #include "linetable/line_table.h"
-#include "linetable/map_reader.h"
+#include "linetable/map_scan.h"
 #include "linetable/module_paths.h"
+#include "linetable/module_record.h"
 #include "linetable/table_writer.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 
-bool NeedsLineTable(const std::string& exePath) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(exePath, ec);
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
-  InputFile file;
-  std::string reason;
-  if (!file.Open(exePath, reason)) throw platform::FileOpenError(exePath, "cannot open for reading: " + reason);
-  const std::optional<std::uint64_t> size = file.Size();
-  if (!size) throw platform::FileOpenError(exePath, "cannot find the end of the file");
-  if (*size < 4) return true;
+namespace {
+
+// True when the open file does not end with the magic.
+bool LacksTable(const platform::InputFile& file) {
+  if (file.size() < 4) return true;
   unsigned char last[4];
-  if (!file.ReadAt(*size - 4, last, sizeof last)) {
-    throw platform::FileOpenError(exePath, "cannot read the last four bytes");
-  }
+  file.ReadAt(file.size() - 4, last, sizeof last);
   const std::uint32_t value = last[0] | last[1] << 8 | last[2] << 16 | std::uint32_t{last[3]} << 24;
   return value != kMagic;
 }
 
-AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
-                             HostVersion version, platform::MessageBoxes& boxes) {
-  AppendReport report;
-  if (!NeedsLineTable(exePath)) return report;
+// Turns a failed read of the executable's trailer into the file-open error the build reports.
+template <class Body>
+auto OpeningExe(const std::string& exePath, Body body) {
+  try {
+    return body();
+  } catch (const platform::FileReadError& e) {
+    throw platform::FileOpenError(exePath, std::string("cannot read its last four bytes: ") + e.what());
+  }
+}
 
-  const auto warn = [&](int code, const std::string& mapPath) {
-    boxes.Show(MapWarningText(code), "Warning.", platform::MessageIcon::Warning,
-               platform::MessageButtons::Ok);
-    report.result = AppendResult::Warned;
-    report.warning = code;
-    report.warningPath = mapPath;
+// The reason an error gives, without the path it starts with.
+template <class E>
+std::string Reason(const E& e) {
+  const std::string_view what = e.what();
+  return std::string(what.starts_with(e.path() + ": ") ? what.substr(e.path().size() + 2) : what);
+}
+
+std::string Joined(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
+  return text;
+}
+
+// The map of one module in memory, or the problem that keeps it out.
+std::optional<MapProblem> ReadMap(const std::string& mapPath, platform::WholeFile& map) {
+  try {
+    map = platform::ReadWholeFile(mapPath);
+  } catch (const platform::FileOpenError& e) {
+    return MapProblem{MapWarning::NotDetailed, mapPath, 0, Reason(e)};
+  } catch (const platform::FileReadError& e) {
+    return MapProblem{MapWarning::Unreadable, mapPath, 0, Reason(e)};
+  }
+  return std::nullopt;
+}
+
+// Takes what the scan hands over and keeps nothing.
+struct IgnoringSink {
+  void BeginSection(std::string_view) {}
+  void AddEntry(std::uint32_t, std::uint32_t) {}
+};
+
+}  // namespace
+
+std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
+                                         HostVersion version) {
+  for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
+    const std::string mapPath = MapPathFor(index == 0 ? exePath : dllProjects[index - 1]);
+    platform::WholeFile map;
+    if (std::optional<MapProblem> problem = ReadMap(mapPath, map)) return problem;
+    IgnoringSink sink;
+    if (std::optional<MapProblem> problem = ScanLineNumbers(map.text(), mapPath, version, sink)) return problem;
+  }
+  return std::nullopt;
+}
+
+bool NeedsLineTable(const std::string& exePath) {
+  // A folder is no file: nothing to append to, as when nothing is there.
+  std::error_code ec;
+  if (std::filesystem::is_directory(exePath, ec)) return false;
+  return OpeningExe(exePath, [&] {
+    const std::optional<platform::InputFile> file = platform::InputFile::OpenIfExists(exePath);
+    return file && LacksTable(*file);
+  });
+}
+
+AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
+                             HostVersion version) {
+  AppendReport report;
+  std::error_code ec;
+  if (std::filesystem::is_directory(exePath, ec)) return report;
+  std::optional<platform::InputFile> exe = platform::InputFile::OpenIfExists(exePath);
+  if (!exe) return report;
+  // Held until the append is done: a second build waits here, then finds the table.
+  exe->LockExclusively();
+  if (!OpeningExe(exePath, [&] { return LacksTable(*exe); })) return report;
+
+  const auto problem = [&](MapProblem found) {
+    report.result = AppendResult::Problem;
+    report.problem = std::move(found);
     return report;
   };
 
@@ -50,20 +114,30 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
     const std::string& modulePath = index == 0 ? exePath : dllProjects[index - 1];
     const std::string mapPath = MapPathFor(modulePath);
     // Scoped to this module: its map is released before the next one is read.
-    const WholeFile map = ReadWholeFile(mapPath);
-    if (map.status == WholeFile::Status::CannotOpen) return warn(kWarnNotDetailed, mapPath);
-    if (map.status == WholeFile::Status::CannotRead) return warn(kWarnUnreadable, mapPath);
+    platform::WholeFile map;
+    if (std::optional<MapProblem> found = ReadMap(mapPath, map)) return problem(std::move(*found));
     report.mapsRead.push_back(mapPath);
     if (index == 0) writer.StartTable();
-    const std::optional<int> warning =
-        ReadModuleRecord(std::string_view(map.bytes.get(), map.size), mapPath,
-                         ModuleNameFor(modulePath), version, writer);
-    if (warning) return warn(*warning, mapPath);
+    try {
+      if (std::optional<MapProblem> found =
+              WriteModuleRecord(map.text(), mapPath, ModuleNameFor(modulePath), version, writer)) {
+        return problem(std::move(*found));
+      }
+    } catch (const TableTooLarge& e) {
+      throw platform::Error(exePath + ": no line table appended: " + e.what() + " after the module of " + mapPath);
+    }
   }
-  writer.FinishTable();
-  AppendToFile(exePath, writer.Chunks());
+  try {
+    writer.FinishTable();
+  } catch (const TableTooLarge& e) {
+    throw platform::Error(exePath + ": no line table appended: " + e.what() + " (maps " + Joined(report.mapsRead) + ")");
+  }
+  platform::AppendToFile(exePath, writer.Chunks());
   report.result = AppendResult::Appended;
   report.tableBytes = writer.size();
+  report.modules = dllProjects.size() + 1;
+  report.sections = writer.sections();
+  report.entries = writer.entries();
   return report;
 }
 

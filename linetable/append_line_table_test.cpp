@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
 #include "linetable/test_support.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 namespace {
@@ -17,26 +19,24 @@ namespace {
 using testing::Bytes;
 using testing::MakeMap;
 using testing::MapSection;
-using testing::ReadFile;
-using testing::RecordedBoxes;
-using testing::ScratchDir;
-using testing::WriteFile;
+using testing::ReadByteVector;
+using testing::TempFolder;
+using testing::WriteBytes;
 
 const Bytes kExe = {'M', 'Z', 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00};
 
 class Append : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFile(exe_, kExe); }
+  void SetUp() override { WriteBytes(exe_, kExe); }
 
   AppendReport Run(const std::vector<std::string>& dlls = {}, HostVersion version = HostVersion::V5) {
-    return AppendLineTable(exe_, dlls, version, boxes_);
+    return AppendLineTable(exe_, dlls, version);
   }
   // The executable must be exactly as the test wrote it.
-  void ExpectExeUnchanged() { EXPECT_EQ(ReadFile(exe_), kExe); }
+  void ExpectExeUnchanged() { EXPECT_EQ(ReadByteVector(exe_), kExe); }
 
-  ScratchDir dir_;
+  TempFolder dir_;
   std::string exe_ = dir_.Path("Demo.exe");
-  RecordedBoxes boxes_;
 };
 
 const std::vector<MapSection> kDemo = {
@@ -44,13 +44,12 @@ const std::vector<MapSection> kDemo = {
     {"Demo", "C:\\Work\\Demo.dpr", {{5, 0x45000}, {6, 0x45010}}}};
 
 TEST_F(Append, AppendsOneTableAfterTheExecutableBytes) {
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
   const AppendReport report = Run();
   EXPECT_EQ(report.result, AppendResult::Appended);
-  EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_EQ(report.mapsRead, std::vector<std::string>{dir_.Path("Demo.map")});
 
-  const Bytes file = ReadFile(exe_);
+  const Bytes file = ReadByteVector(exe_);
   ASSERT_EQ(file.size(), kExe.size() + report.tableBytes);
   EXPECT_TRUE(std::equal(kExe.begin(), kExe.end(), file.begin())) << "the executable's own bytes changed";
   const auto table = DecodeLineTable(file);
@@ -64,28 +63,36 @@ TEST_F(Append, AppendsOneTableAfterTheExecutableBytes) {
   // S: leading filler, the module record (name, size field, sections) and its filler (3 codes).
   EXPECT_EQ(table->totalSize, kLeadingFillerSize + 1 + 8 + 4 + module.size + 3 * kFillerPerDeltaCode);
   EXPECT_FALSE(NeedsLineTable(exe_));
+  // The report tells what was appended without reading it back.
+  EXPECT_EQ(report.tableBytes, table->totalSize + 8u);
+  EXPECT_EQ(report.modules, 1u);
+  EXPECT_EQ(report.sections, 2u);
+  EXPECT_EQ(report.entries, 5u);
 }
 
 // testdata/small_tabled.exe is "MZ" with the table of testdata/small.map appended, kept as
 // the reference of the layout: any change to the bytes written shows here.
 TEST_F(Append, SmallMapGivesTheReferenceBytes) {
   const std::string exe = dir_.Path("small.exe");
-  WriteFile(exe, "MZ");
-  WriteFile(dir_.Path("small.map"), testing::ReadText("testdata/small.map"));
-  ASSERT_EQ(AppendLineTable(exe, {}, HostVersion::V5, boxes_).result, AppendResult::Appended);
-  EXPECT_EQ(ReadFile(exe), ReadFile("testdata/small_tabled.exe"));
+  WriteBytes(exe, "MZ");
+  WriteBytes(dir_.Path("small.map"), testing::ReadBytes("testdata/small.map"));
+  ASSERT_EQ(AppendLineTable(exe, {}, HostVersion::V5).result, AppendResult::Appended);
+  EXPECT_EQ(ReadByteVector(exe), ReadByteVector("testdata/small_tabled.exe"));
 }
 
 TEST_F(Append, ModulesStandInBuildOrderWithOneFillerAndOneTrailer) {
   std::filesystem::create_directory(dir_.Path("dlls"));
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));
-  WriteFile(dir_.Path("dlls/Tools.map"), MakeMap({{"Tools", "Tools.dpr", {{3, 0x100}}}}));
-  WriteFile(dir_.Path("Extra.map"), MakeMap({{"Extra", "Extra.dpr", {{4, 0x200}, {5, 0x210}}}}));
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  WriteBytes(dir_.Path("dlls/Tools.map"), MakeMap({{"Tools", "Tools.dpr", {{3, 0x100}}}}));
+  WriteBytes(dir_.Path("Extra.map"), MakeMap({{"Extra", "Extra.dpr", {{4, 0x200}, {5, 0x210}}}}));
   const AppendReport report = Run({dir_.Path("dlls/Tools.dpr"), dir_.Path("Extra.dpr")});
   ASSERT_EQ(report.result, AppendResult::Appended);
   EXPECT_EQ(report.mapsRead, (std::vector<std::string>{dir_.Path("Demo.map"), dir_.Path("dlls/Tools.map"),
                                                         dir_.Path("Extra.map")}));
-  const Bytes file = ReadFile(exe_);
+  EXPECT_EQ(report.modules, 3u);
+  EXPECT_EQ(report.sections, 4u) << "the records written, not the headers read";
+  EXPECT_EQ(report.entries, 8u);
+  const Bytes file = ReadByteVector(exe_);
   const auto table = DecodeLineTable(file);
   ASSERT_TRUE(table);
   ASSERT_EQ(table->modules.size(), 3u);
@@ -99,120 +106,129 @@ TEST_F(Append, ModulesStandInBuildOrderWithOneFillerAndOneTrailer) {
 
 struct WarnCase {
   const char* name;
-  std::function<void(ScratchDir&)> setUp;
-  int warning;
-  const char* mapAbout;  // the map the warning names
+  std::function<void(TempFolder&)> setUp;
+  MapWarning warning;
+  const char* mapAbout;  // the map the problem names
+  const char* detailHas;  // a part of what the problem says was wrong
   HostVersion version = HostVersion::V5;
 };
 
 class AppendWarnings : public Append, public ::testing::WithParamInterface<WarnCase> {};
 
-TEST_P(AppendWarnings, ShowOneBoxAndLeaveTheExecutableUnchanged) {
+TEST_P(AppendWarnings, GiveOneProblemAndLeaveTheExecutableUnchanged) {
   const WarnCase& c = GetParam();
   c.setUp(dir_);
   const AppendReport report = Run({dir_.Path("Tools.dpr")}, c.version);
-  EXPECT_EQ(report.result, AppendResult::Warned);
-  EXPECT_EQ(report.warning, c.warning);
-  EXPECT_EQ(report.warningPath, dir_.Path(c.mapAbout));
-  ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, MapWarningText(c.warning));
-  EXPECT_EQ(boxes_.shown[0].caption, "Warning.");
-  EXPECT_EQ(boxes_.shown[0].icon, platform::MessageIcon::Warning);
-  EXPECT_EQ(boxes_.shown[0].buttons, platform::MessageButtons::Ok);
+  EXPECT_EQ(report.result, AppendResult::Problem);
+  ASSERT_TRUE(report.problem);
+  EXPECT_EQ(report.problem->warning, c.warning);
+  EXPECT_EQ(report.problem->map, dir_.Path(c.mapAbout));
+  EXPECT_NE(report.problem->detail.find(c.detailHas), std::string::npos) << report.problem->detail;
   ExpectExeUnchanged();
 }
 
-void GoodMaps(ScratchDir& d) {
-  WriteFile(d.Path("Demo.map"), MakeMap(kDemo));
-  WriteFile(d.Path("Tools.map"), MakeMap(kDemo));
+void GoodMaps(TempFolder& d) {
+  WriteBytes(d.Path("Demo.map"), MakeMap(kDemo));
+  WriteBytes(d.Path("Tools.map"), MakeMap(kDemo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Maps, AppendWarnings,
     ::testing::Values(
-        WarnCase{"ExecutableMapMissing", [](ScratchDir& d) { WriteFile(d.Path("Tools.map"), MakeMap(kDemo)); },
-                 kWarnNotDetailed, "Demo.map"},
-        WarnCase{"DllMapMissing", [](ScratchDir& d) { WriteFile(d.Path("Demo.map"), MakeMap(kDemo)); },
-                 kWarnNotDetailed, "Tools.map"},
+        WarnCase{"ExecutableMapMissing", [](TempFolder& d) { WriteBytes(d.Path("Tools.map"), MakeMap(kDemo)); },
+                 MapWarning::NotDetailed, "Demo.map", "no such file"},
+        WarnCase{"DllMapMissing", [](TempFolder& d) { WriteBytes(d.Path("Demo.map"), MakeMap(kDemo)); },
+                 MapWarning::NotDetailed, "Tools.map", "no such file"},
         WarnCase{"MapIsAFolder",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    std::filesystem::create_directory(d.Path("Demo.map"));
-                   WriteFile(d.Path("Tools.map"), MakeMap(kDemo));
+                   WriteBytes(d.Path("Tools.map"), MakeMap(kDemo));
                  },
-                 kWarnNotDetailed, "Demo.map"},
+                 MapWarning::NotDetailed, "Demo.map", "folder"},
+        WarnCase{"MapIsANamedPipe",  // opened without waiting for a writer, and refused
+                 [](TempFolder& d) {
+                   ASSERT_EQ(::mkfifo(d.Path("Demo.map").c_str(), 0600), 0);
+                   WriteBytes(d.Path("Tools.map"), MakeMap(kDemo));
+                 },
+                 MapWarning::NotDetailed, "Demo.map", "named pipe"},
+        WarnCase{"MapIsALoopOfLinks",
+                 [](TempFolder& d) {
+                   std::filesystem::create_symlink(d.Path("Demo.map"), d.Path("Demo.map"));
+                   WriteBytes(d.Path("Tools.map"), MakeMap(kDemo));
+                 },
+                 MapWarning::NotDetailed, "Demo.map", "loop of symbolic links"},
         WarnCase{"EmptyMap",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    GoodMaps(d);
-                   WriteFile(d.Path("Demo.map"), "");
+                   WriteBytes(d.Path("Demo.map"), "");
                  },
-                 kWarnNotDetailed, "Demo.map"},
+                 MapWarning::NotDetailed, "Demo.map", "not a detailed map"},
         WarnCase{"MapNotDetailed",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    GoodMaps(d);
-                   WriteFile(d.Path("Tools.map"), " Start Length Name Class\r\nBound resource files\r\n");
+                   WriteBytes(d.Path("Tools.map"), " Start Length Name Class\r\nBound resource files\r\n");
                  },
-                 kWarnNotDetailed, "Tools.map"},
+                 MapWarning::NotDetailed, "Tools.map", "not a detailed map"},
         WarnCase{"NoV5EndMarker",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    GoodMaps(d);
-                   WriteFile(d.Path("Demo.map"), MakeMap(kDemo, "Program entry point at"));
+                   WriteBytes(d.Path("Demo.map"), MakeMap(kDemo, "Program entry point at"));
                  },
-                 kWarnCorrupted, "Demo.map"},
+                 MapWarning::Corrupted, "Demo.map", "no \"Bound resource files\""},
         WarnCase{"NoV3EndMarker",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    GoodMaps(d);
                    std::string map = MakeMap(kDemo, "Program entry point at");
                    map.resize(map.find("Program entry point at"));
-                   WriteFile(d.Path("Demo.map"), map + "Bound resource files\r\n");
+                   WriteBytes(d.Path("Demo.map"), map + "Bound resource files\r\n");
                  },
-                 kWarnCorrupted, "Demo.map", HostVersion::V3},
+                 MapWarning::Corrupted, "Demo.map", "no \"Program entry point at\"", HostVersion::V3},
         WarnCase{"MalformedDllMap",
-                 [](ScratchDir& d) {
+                 [](TempFolder& d) {
                    GoodMaps(d);
                    std::string map = MakeMap(kDemo);
                    map.insert(map.find("Line numbers for ") + 50, "\n");
-                   WriteFile(d.Path("Tools.map"), map);
+                   WriteBytes(d.Path("Tools.map"), map);
                  },
-                 kWarnCorrupted, "Tools.map"}),
+                 MapWarning::Corrupted, "Tools.map", "neither a section header nor entries"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Append, V3ReadsUpToItsOwnMarker) {
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo, "Program entry point at"));
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo, "Program entry point at"));
   EXPECT_EQ(Run({}, HostVersion::V3).result, AppendResult::Appended);
 }
 
 TEST_F(Append, TrailerCheckDecidesWhetherToBuild) {
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
   // No file at the path: nothing done, nothing shown.
   const std::string missing = dir_.Path("Missing.exe");
   EXPECT_FALSE(NeedsLineTable(missing));
-  EXPECT_EQ(AppendLineTable(missing, {}, HostVersion::V5, boxes_).result, AppendResult::NotNeeded);
+  EXPECT_EQ(AppendLineTable(missing, {}, HostVersion::V5).result, AppendResult::NotNeeded);
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_FALSE(NeedsLineTable(dir_.Path("")));  // a folder is not an executable
 
   // Files shorter than four bytes cannot end with the magic.
   for (const Bytes& tiny : {Bytes{}, Bytes{0x7B}, Bytes{0x7B, 0xC2, 0x04}}) {
-    WriteFile(exe_, tiny);
+    WriteBytes(exe_, tiny);
     EXPECT_TRUE(NeedsLineTable(exe_)) << tiny.size();
   }
 
   // Ending with the magic: no second table.
-  WriteFile(exe_, Bytes{'M', 'Z', 0x7B, 0xC2, 0x04, 0x00});
+  WriteBytes(exe_, Bytes{'M', 'Z', 0x7B, 0xC2, 0x04, 0x00});
   EXPECT_EQ(Run().result, AppendResult::NotNeeded);
-  EXPECT_EQ(ReadFile(exe_).size(), 6u);
-  WriteFile(exe_, kExe);
+  EXPECT_EQ(ReadByteVector(exe_).size(), 6u);
+  WriteBytes(exe_, kExe);
   ASSERT_EQ(Run().result, AppendResult::Appended);
-  const std::size_t once = ReadFile(exe_).size();
+  const std::size_t once = ReadByteVector(exe_).size();
   EXPECT_EQ(Run().result, AppendResult::NotNeeded);
-  EXPECT_EQ(ReadFile(exe_).size(), once);
-  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_EQ(ReadByteVector(exe_).size(), once);
 }
 
 TEST_F(Append, ConversionErrorNamesTheMapLineAndLeavesTheExecutableUnchanged) {
   std::string map = MakeMap(kDemo);
   const std::size_t bad = map.find("00044F40");
   map.replace(bad, 8, "00044G40");
-  WriteFile(dir_.Path("Demo.map"), map);
+  WriteBytes(dir_.Path("Demo.map"), map);
   const auto mapLine = 1 + std::count(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
   try {
     Run();
@@ -221,34 +237,106 @@ TEST_F(Append, ConversionErrorNamesTheMapLineAndLeavesTheExecutableUnchanged) {
     EXPECT_EQ(std::string(e.what()), dir_.Path("Demo.map") + ":" + std::to_string(mapLine) +
                                          ": entry 2: address \"00044G40\" is not hexadecimal");
   }
-  EXPECT_TRUE(boxes_.shown.empty());
   ExpectExeUnchanged();
 }
 
+// The system's refusals come through the platform's fault hook, which stops root as well.
 TEST_F(Append, UnopenableExecutableIsAFileOpenError) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));
-  std::filesystem::permissions(exe_, std::filesystem::perms::owner_read);
-  EXPECT_THROW(Run(), platform::FileOpenError);  // readable for the check, not writable at the end
-  std::filesystem::permissions(exe_, std::filesystem::perms::none);
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  struct ClearFaults {
+    ~ClearFaults() { platform::TestFileFaults() = {}; }
+  } clear;
+  platform::TestFileFaults().refuseWriteTo = exe_;  // readable for the check, not writable at the end
+  EXPECT_THROW(Run(), platform::FileOpenError);
+  platform::TestFileFaults() = {};
+  platform::TestFileFaults().refuseOpenOf = exe_;
   EXPECT_THROW(NeedsLineTable(exe_), platform::FileOpenError);
-  std::filesystem::permissions(exe_, std::filesystem::perms::owner_all);
+  EXPECT_THROW(Run(), platform::FileOpenError);
+  platform::TestFileFaults() = {};
   ExpectExeUnchanged();
+}
+
+// No memory for a map is a problem with that map (warning 1), not an error about the executable.
+TEST_F(Append, NoMemoryForAMapNamesTheMap) {
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  struct ClearFaults {
+    ~ClearFaults() { platform::TestFileFaults() = {}; }
+  } clear;
+  platform::TestFileFaults().noMemoryFor = dir_.Path("Demo.map");
+  const AppendReport report = Run();
+  ASSERT_TRUE(report.problem);
+  EXPECT_EQ(report.problem->warning, MapWarning::Unreadable);
+  EXPECT_EQ(report.problem->map, dir_.Path("Demo.map"));
+  EXPECT_NE(report.problem->detail.find("not enough memory"), std::string::npos) << report.problem->detail;
+  ExpectExeUnchanged();
+}
+
+// Only a regular file is an executable to append to: a pipe would block the check, and a
+// device (a link to /dev/null) would swallow the table and read back nothing.
+TEST_F(Append, ExecutableThatIsNoRegularFileIsAFileOpenError) {
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  std::filesystem::remove(exe_);
+  ASSERT_EQ(::mkfifo(exe_.c_str(), 0600), 0);
+  EXPECT_THROW(Run(), platform::FileOpenError);
+  std::filesystem::remove(exe_);
+  std::filesystem::create_symlink("/dev/null", exe_);
+  try {
+    Run();
+    ADD_FAILURE() << "appended to /dev/null";
+  } catch (const platform::FileOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find("a device"), std::string::npos) << e.what();
+  }
+}
+
+// Two builds of the same executable at once: the second waits for the first and then finds
+// the table, so exactly one table is appended.
+TEST_F(Append, TwoBuildsAtOnceAppendOneTable) {
+  std::vector<MapSection> big;
+  for (int s = 0; s < 40; ++s) {
+    MapSection section{"U" + std::to_string(s), "U.pas", {}};
+    for (int e = 0; e < 2000; ++e) section.entries.push_back({e, static_cast<std::uint32_t>(s * 100000 + e * 16)});
+    big.push_back(section);
+  }
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(big));
+  for (int round = 0; round < 5; ++round) {
+    WriteBytes(exe_, kExe);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        try {
+          _exit(AppendLineTable(exe_, {}, HostVersion::V5).result == AppendResult::Problem ? 2 : 0);
+        } catch (...) {
+          _exit(3);
+        }
+      }
+      children.push_back(child);
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Bytes file = ReadByteVector(exe_);
+    const auto table = DecodeLineTable(file);
+    ASSERT_TRUE(table) << round;
+    EXPECT_EQ(table->blockOffset, kExe.size()) << "a second table in round " << round;
+  }
 }
 
 // The file-size limit makes the append fail part-way, as a full disk would. Run in a child so
 // the limit does not reach the test program.
 TEST_F(Append, FailedAppendCutsTheExecutableBackToItsFormerSize) {
-  WriteFile(dir_.Path("Demo.map"), MakeMap(kDemo));
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{kExe.size() + 4096, kExe.size() + 4096};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-    RecordedBoxes boxes;
     try {
-      AppendLineTable(exe_, {}, HostVersion::V5, boxes);
+      AppendLineTable(exe_, {}, HostVersion::V5);
       _exit(11);
     } catch (const platform::WriteError& e) {
       _exit(e.path() == exe_ && std::string(e.what()).find("File too large") != std::string::npos ? 0 : 12);
@@ -283,8 +371,8 @@ TEST_F(Append, GeneratedMapsRoundTrip) {
       }
       sections.push_back(section);
     }
-    WriteFile(exe_, kExe);
-    WriteFile(dir_.Path("Demo.map"), MakeMap(sections));
+    WriteBytes(exe_, kExe);
+    WriteBytes(dir_.Path("Demo.map"), MakeMap(sections));
     ASSERT_EQ(Run().result, AppendResult::Appended);
     const auto table = ReadLineTable(exe_);
     ASSERT_TRUE(table);

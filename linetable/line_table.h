@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/message_box.h"
 
 namespace linetable {
 
@@ -31,38 +30,63 @@ std::string_view EndMarker(HostVersion version);
 
 // --- Building ------------------------------------------------------------------------------
 
-// Warning codes of a build: 0 map missing or not detailed, 1 map unreadable, 2 map corrupted.
-inline constexpr int kWarnNotDetailed = 0;
-inline constexpr int kWarnUnreadable = 1;
-inline constexpr int kWarnCorrupted = 2;
+// The warnings a build can end with; the numbers are the codes users of earlier builds know.
+enum class MapWarning {
+  NotDetailed = 0,  // a map missing, or without "Line numbers for " (not a detailed map)
+  Unreadable = 1,   // a map whose size cannot be found or that cannot be read
+  Corrupted = 2,    // no end marker after the line-number part, or a part out of layout
+};
 
-// The exact text of warning `code` (0, 1 or 2).
-std::string_view MapWarningText(int code);
+// The exact text of the warning box for `warning`.
+std::string_view MapWarningText(MapWarning warning);
+
+// Why a build appended nothing: which warning, about which map file, where in it and what.
+struct MapProblem {
+  MapWarning warning = MapWarning::NotDetailed;
+  std::string map;         // the map file
+  std::uint64_t line = 0;  // the map line it is about (from 1); 0 when about the whole file
+  std::string detail;      // what was wrong, for people
+};
+
+// "MAP:LINE: DETAIL" (without ":LINE" when the problem is about the whole file).
+std::string DescribeLocation(const MapProblem& problem);
 
 enum class AppendResult {
-  NotNeeded,  // no executable, or it already ends with the magic: nothing done, nothing shown
-  Warned,     // one warning was shown; the executable is unchanged
+  NotNeeded,  // no executable, or it already ends with the magic: nothing done
+  Problem,    // a map could not be used; the executable is unchanged
   Appended,   // the table was appended
 };
 
 struct AppendReport {
   AppendResult result = AppendResult::NotNeeded;
-  int warning = -1;                  // the warning code shown, when Warned
-  std::string warningPath;           // the map file the warning is about
-  std::uint64_t tableBytes = 0;      // bytes appended (S + 8), when Appended
-  std::vector<std::string> mapsRead; // map files read, in module order
+  std::optional<MapProblem> problem;  // when Problem
+  std::uint64_t tableBytes = 0;       // bytes appended (S + 8), when Appended
+  std::vector<std::string> mapsRead;  // map files read, in module order
+  // What the appended table holds.
+  std::size_t modules = 0;
+  std::size_t sections = 0;
+  std::uint64_t entries = 0;
 };
 
 // Builds the table from the map files of the executable and of `dllProjects` (in order) and
-// appends it to the executable in one write. Shows at most one warning through `boxes`
-// (caption "Warning.", warning icon, OK). Throws platform::ConversionError for a line or
-// address field that is not a number, platform::FileOpenError when the executable cannot be
-// opened, platform::WriteError when the append fails (the executable is then cut back to its
-// size before the append).
+// appends it to the executable. Shows nothing: a map that cannot be used is returned as the
+// report's problem, and the executable stays unchanged. The check whether the executable needs
+// a table and the append are done under an exclusive lock of the executable, so that two
+// builds at once append one table. Throws platform::ConversionError for a line or address
+// field that is not a number, platform::FileOpenError when the executable cannot be opened,
+// platform::WriteError when the append fails (the executable is then cut back to its size
+// before the append), platform::Error when the table would not fit its size field.
 AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
-                             HostVersion version, platform::MessageBoxes& boxes);
+                             HostVersion version);
+
+// The problem AppendLineTable would meet in the maps of the executable and of `dllProjects`,
+// without building or appending anything; nullopt when every map can be used. For a host that
+// reports on a build after the fact. Throws platform::ConversionError as AppendLineTable does.
+std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
+                                         HostVersion version);
 
 // True when a file exists at exePath and its last four bytes are not the magic.
+// platform::FileOpenError when something is there that cannot be opened as a regular file.
 bool NeedsLineTable(const std::string& exePath);
 
 // --- Reading back --------------------------------------------------------------------------
@@ -92,11 +116,16 @@ struct LineTable {
 };
 
 // A table that is present (ends with the magic) but damaged. offset() is the byte offset of the
-// damage from the start of the file; the message says what was expected and found there.
+// damage from the start of the file; the message gives it together with the offset from the
+// start of the table block (the way the records' offsets and `quillhook dump` count), each
+// named, and says what was expected and found there.
 class TableError : public platform::Error {
  public:
-  TableError(std::uint64_t offset, const std::string& what)
-      : platform::Error("offset " + std::to_string(offset) + ": " + what), offset_(offset) {}
+  TableError(std::uint64_t offset, std::uint64_t blockOffset, const std::string& what)
+      : platform::Error("file offset " + std::to_string(offset) +
+                        (offset >= blockOffset ? " (table offset " + std::to_string(offset - blockOffset) + ")" : "") +
+                        ": " + what),
+        offset_(offset) {}
   std::uint64_t offset() const { return offset_; }
 
  private:
@@ -107,19 +136,22 @@ class TableError : public platform::Error {
 // with the magic; TableError when they do but the table is damaged.
 std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes);
 
-// Same, reading only the tail of the file at `path`. FileOpenError when it cannot be read.
+// Same for the file at `path`, which is mapped into memory so that the fillers are never read.
+// FileOpenError when it cannot be opened (or is not a regular file), FileReadError when it
+// cannot be read.
 std::optional<LineTable> ReadLineTable(const std::string& path);
 
+// The number of line entries of a module or of a whole table.
+std::uint64_t EntryCount(const ModuleRecord& module);
+std::uint64_t EntryCount(const LineTable& table);
+
+// Where an address lies. The names point into the LineTable the lookup was made in.
 struct Location {
-  std::string module;
-  std::string fileName;
+  std::string_view module;
+  std::string_view fileName;
   std::uint16_t line = 0;
   std::uint32_t entryAddress = 0;  // the address of the entry that matched
+  bool operator==(const Location&) const = default;
 };
-
-// The entry with the greatest address not above `address` among the sections of one module:
-// the module named `module` (without regard to case), or the first (the executable) when empty.
-std::optional<Location> Resolve(const LineTable& table, std::uint32_t address,
-                                std::string_view module = {});
 
 }  // namespace linetable

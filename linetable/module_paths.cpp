@@ -1,13 +1,8 @@
 #include "linetable/module_paths.h"
 
-namespace linetable {
+#include "platform/ascii_text.h"
 
-namespace {
-// The text without its last three characters; empty when it has no more than three.
-std::string_view WithoutExtension(std::string_view text) {
-  return text.substr(0, text.size() > 3 ? text.size() - 3 : 0);
-}
-}  // namespace
+namespace linetable {
 
 std::string_view FileNamePart(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\:/");
@@ -15,15 +10,9 @@ std::string_view FileNamePart(std::string_view path) {
 }
 
 std::string ModuleNameFor(std::string_view modulePath) {
-  std::string name(WithoutExtension(FileNamePart(modulePath)));
-  name += "dpr";
-  return name;
+  return platform::ReplaceLastThree(FileNamePart(modulePath), "dpr");
 }
 
-std::string MapPathFor(std::string_view modulePath) {
-  std::string path(WithoutExtension(modulePath));
-  path += "map";
-  return path;
-}
+std::string MapPathFor(std::string_view modulePath) { return platform::ReplaceLastThree(modulePath, "map"); }
 
 }  // namespace linetable

@@ -1,14 +1,14 @@
 // Maps written by the host linker for real projects (testdata/), read through the whole build.
 #include <gtest/gtest.h>
 
+#include "linetable/line_index.h"
 #include "linetable/line_table.h"
 #include "linetable/test_support.h"
 
 namespace linetable {
 namespace {
 
-using testing::RecordedBoxes;
-using testing::ScratchDir;
+using testing::TempFolder;
 
 struct Expected {
   std::string fileName;
@@ -21,14 +21,13 @@ class RealMaps : public ::testing::Test {
  protected:
   // Copies testdata/<map> beside an executable Project1.exe and runs the build.
   AppendReport Build(const std::string& map, HostVersion version = HostVersion::V5) {
-    testing::WriteFile(dir_.Path("Project1.map"), testing::ReadText("testdata/" + map));
-    testing::WriteFile(exe_, "MZ");
-    return AppendLineTable(exe_, {}, version, boxes_);
+    testing::WriteBytes(dir_.Path("Project1.map"), testing::ReadBytes("testdata/" + map));
+    testing::WriteBytes(exe_, "MZ");
+    return AppendLineTable(exe_, {}, version);
   }
 
-  ScratchDir dir_;
+  TempFolder dir_;
   std::string exe_ = dir_.Path("Project1.exe");
-  RecordedBoxes boxes_;
 };
 
 void ExpectSections(const LineTable& table, const std::vector<Expected>& expected) {
@@ -86,19 +85,18 @@ TEST_F(RealMaps, WarningsForMapsTheBuildCannotUse) {
   struct Case {
     const char* map;
     HostVersion version;
-    int warning;
+    MapWarning warning;
   };
   const Case cases[] = {
-      {"thehoudini_Project1_v1.map", HostVersion::V5, kWarnCorrupted},     // LF line ends
-      {"wirlsawyer_BCB_segments_only_Project1.map", HostVersion::V5, kWarnNotDetailed},
-      {"bratpidd_Project1.map", HostVersion::V3, kWarnCorrupted},          // resource list inside the part
+      {"thehoudini_Project1_v1.map", HostVersion::V5, MapWarning::Corrupted},     // LF line ends
+      {"wirlsawyer_BCB_segments_only_Project1.map", HostVersion::V5, MapWarning::NotDetailed},
+      {"bratpidd_Project1.map", HostVersion::V3, MapWarning::Corrupted},          // resource list inside the part
   };
   for (const Case& c : cases) {
-    boxes_.shown.clear();
     const AppendReport report = Build(c.map, c.version);
-    EXPECT_EQ(report.warning, c.warning) << c.map;
-    EXPECT_EQ(boxes_.shown.size(), 1u) << c.map;
-    EXPECT_EQ(testing::ReadText(exe_), "MZ") << c.map;
+    ASSERT_TRUE(report.problem) << c.map;
+    EXPECT_EQ(report.problem->warning, c.warning) << c.map;
+    EXPECT_EQ(testing::ReadBytes(exe_), "MZ") << c.map;
   }
 }
 

@@ -2,11 +2,12 @@
 // stays inside the bytes it was given; every length and count is checked against the bytes
 // that remain before it is used, and a damaged table is reported with the file offset of the
 // field that does not fit.
+#include <limits>
 #include <string>
 
 #include "linetable/delta_code.h"
-#include "linetable/file_io.h"
 #include "linetable/line_table.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 
@@ -54,7 +55,7 @@ class Cursor {
   }
 
   [[noreturn]] void Fail(std::size_t at, const std::string& what) const {
-    throw TableError(base_ + at, what);
+    throw TableError(base_ + at, base_, what);
   }
 
  private:
@@ -137,8 +138,10 @@ LineTable DecodeBlock(std::span<const unsigned char> block, std::uint64_t base) 
 std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
   const std::uint32_t totalSize = LoadU32(trailer);
   if (totalSize > trailerAt) {
-    throw TableError(trailerAt, "total size of " + std::to_string(totalSize) + " bytes, but only " +
-                                    std::to_string(trailerAt) + " bytes precede the trailer");
+    // No block starts anywhere, so there is no table offset to give.
+    throw TableError(trailerAt, std::numeric_limits<std::uint64_t>::max(),
+                     "total size of " + std::to_string(totalSize) + " bytes, but only " +
+                         std::to_string(trailerAt) + " bytes precede the trailer");
   }
   return totalSize;
 }
@@ -155,25 +158,20 @@ std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileByte
 }
 
 std::optional<LineTable> ReadLineTable(const std::string& path) {
-  InputFile file;
-  std::string reason;
-  if (!file.Open(path, reason)) throw platform::FileOpenError(path, "cannot open for reading: " + reason);
-  const std::optional<std::uint64_t> size = file.Size();
-  if (!size) throw platform::FileOpenError(path, "cannot find the end of the file");
-  if (*size < kTrailerSize) return std::nullopt;
-  const std::uint64_t trailerAt = *size - kTrailerSize;
-  unsigned char trailer[kTrailerSize];
-  if (!file.ReadAt(trailerAt, trailer, sizeof trailer)) {
-    throw platform::FileOpenError(path, "cannot read the trailer at offset " + std::to_string(trailerAt));
-  }
-  if (LoadU32(trailer + 4) != kMagic) return std::nullopt;
-  const std::uint32_t totalSize = TotalSize(trailer, trailerAt);
-  const std::uint64_t blockAt = trailerAt - totalSize;
-  std::vector<unsigned char> block(totalSize);
-  if (!file.ReadAt(blockAt, block.data(), block.size())) {
-    throw platform::FileOpenError(path, "cannot read the table at offset " + std::to_string(blockAt));
-  }
-  return DecodeBlock(block, blockAt);
+  const platform::MappedFile file = platform::MappedFile::Map(path);
+  return DecodeLineTable(file.bytes());
+}
+
+std::uint64_t EntryCount(const ModuleRecord& module) {
+  std::uint64_t entries = 0;
+  for (const SectionRecord& section : module.sections) entries += section.entries.size();
+  return entries;
+}
+
+std::uint64_t EntryCount(const LineTable& table) {
+  std::uint64_t entries = 0;
+  for (const ModuleRecord& module : table.modules) entries += EntryCount(module);
+  return entries;
 }
 
 }  // namespace linetable

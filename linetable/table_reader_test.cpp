@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "linetable/line_table.h"
-#include "linetable/map_reader.h"
+#include "linetable/module_record.h"
 #include "linetable/test_support.h"
 
 namespace linetable {
@@ -21,8 +21,8 @@ Bytes TabledFile() {
   const std::string first = MakeMap({{"A", "A.pas", {{10, 0x100}, {11, 0x104}, {9, 0x20000}}},
                                      {"B", "B.pas", {{1, 0x10}}}});
   const std::string second = MakeMap({{"C", "C.pas", {{5, 0x50}, {1030, 0x60}}}});
-  EXPECT_FALSE(ReadModuleRecord(first, "Demo.map", "Demo.dpr", HostVersion::V5, writer));
-  EXPECT_FALSE(ReadModuleRecord(second, "Tools.map", "Tools.dpr", HostVersion::V5, writer));
+  EXPECT_FALSE(WriteModuleRecord(first, "Demo.map", "Demo.dpr", HostVersion::V5, writer));
+  EXPECT_FALSE(WriteModuleRecord(second, "Tools.map", "Tools.dpr", HostVersion::V5, writer));
   writer.FinishTable();
   Bytes file = kPrefix;
   const Bytes table = writer.ToBytes();
@@ -164,9 +164,9 @@ TEST(TableReader, CorruptedAndTruncatedTablesNeverCrash) {
 }
 
 TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   const Bytes file = TabledFile();
-  testing::WriteFile(dir.Path("Demo.exe"), file);
+  testing::WriteBytes(dir.Path("Demo.exe"), file);
   const auto read = ReadLineTable(dir.Path("Demo.exe"));
   const auto decoded = DecodeLineTable(file);
   ASSERT_TRUE(read && decoded);
@@ -176,7 +176,7 @@ TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
 
   Bytes damaged = file;
   PutU32(damaged, kPrefix.size() + kCount, 0xFFFFFFFF);
-  testing::WriteFile(dir.Path("Damaged.exe"), damaged);
+  testing::WriteBytes(dir.Path("Damaged.exe"), damaged);
   try {
     ReadLineTable(dir.Path("Damaged.exe"));
     ADD_FAILURE() << "no TableError";
@@ -184,7 +184,7 @@ TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
     EXPECT_EQ(e.offset(), kPrefix.size() + kCount) << "file offsets, as from the whole file";
   }
 
-  testing::WriteFile(dir.Path("Plain.exe"), kPrefix);
+  testing::WriteBytes(dir.Path("Plain.exe"), kPrefix);
   EXPECT_EQ(ReadLineTable(dir.Path("Plain.exe")), std::nullopt);
   EXPECT_THROW(ReadLineTable(dir.Path("Missing.exe")), platform::FileOpenError);
 }

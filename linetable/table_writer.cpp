@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t kMaxTableSize = std::numeric_limits<std::uint32_t>::max();
 
 [[noreturn]] void TooLarge(std::uint64_t size) {
-  throw platform::Error("line table of " + std::to_string(size) +
+  throw TableTooLarge("a line table of " + std::to_string(size) +
                         " bytes does not fit its 32-bit size field");
 }
 }  // namespace
@@ -57,6 +57,7 @@ void TableWriter::WriteFirstEntry(std::uint32_t line, std::uint32_t address) {
   countPos_ = buffer_.size();
   buffer_.PutU32(0);
   firstPending_ = false;
+  ++sections_;
   prevLine_ = static_cast<std::uint16_t>(line);
   prevAddress_ = address;
 }
@@ -87,8 +88,8 @@ void TableWriter::FinishTable() {
   buffer_.PutU32(kMagic);
 }
 
-std::vector<FileChunk> TableWriter::Chunks() const {
-  std::vector<FileChunk> chunks;
+std::vector<platform::FileChunk> TableWriter::Chunks() const {
+  std::vector<platform::FileChunk> chunks;
   chunks.reserve(2 * fillers_.size() + 1);
   const unsigned char* data = buffer_.bytes().data();
   std::size_t pos = 0;
@@ -104,7 +105,7 @@ std::vector<FileChunk> TableWriter::Chunks() const {
 std::vector<unsigned char> TableWriter::ToBytes() const {
   std::vector<unsigned char> bytes;
   bytes.reserve(static_cast<std::size_t>(size()));
-  for (const FileChunk& chunk : Chunks()) {
+  for (const platform::FileChunk& chunk : Chunks()) {
     if (chunk.data == nullptr) {
       bytes.resize(bytes.size() + static_cast<std::size_t>(chunk.size), 0);
     } else {
@@ -120,6 +121,8 @@ void TableWriter::Rewind(Mark mark) {
     fillerBytes_ -= fillers_.back().size;
     fillers_.pop_back();
   }
+  sections_ = mark.sections;
+  entries_ = mark.entries;
   moduleSizePos_ = kNone;
   countPos_ = kNone;
   firstPending_ = false;

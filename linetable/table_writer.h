@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "linetable/delta_code.h"
-#include "linetable/file_io.h"
 #include "linetable/table_buffer.h"
+#include "platform/errors.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 
@@ -23,6 +24,12 @@ inline constexpr std::size_t kMaxNameLength = 255;
 inline std::string_view FitNameLength(std::string_view name) {
   return name.substr(0, kMaxNameLength);
 }
+
+// The table would not fit its 32-bit size field; the builder names the files it is about.
+class TableTooLarge : public platform::Error {
+ public:
+  using platform::Error::Error;
+};
 
 class TableWriter {
  public:
@@ -36,6 +43,7 @@ class TableWriter {
   // Adds an entry to the current section (one must have been begun); only the low 16 bits of
   // `line` are kept.
   void AddEntry(std::uint32_t line, std::uint32_t address) {
+    ++entries_;
     if (firstPending_) {
       WriteFirstEntry(line, address);
       return;
@@ -46,14 +54,17 @@ class TableWriter {
   }
   // Closes the module record: fills in the section count and the module size, adds the filler.
   void EndModule();
-  // Writes the trailer: total size and magic. Throws platform::Error when the table would not
-  // fit the 32-bit size field.
+  // Writes the trailer: total size and magic. Throws TableTooLarge when the table would not
+  // fit the 32-bit size field (EndModule does too).
   void FinishTable();
 
   // The table's size in bytes, fillers included.
   std::uint64_t size() const { return buffer_.size() + fillerBytes_; }
   // The table in order, fillers as runs of zeros; valid until the writer changes.
-  std::vector<FileChunk> Chunks() const;
+  std::vector<platform::FileChunk> Chunks() const;
+  // Section records and line entries written so far.
+  std::size_t sections() const { return sections_; }
+  std::uint64_t entries() const { return entries_; }
   // The whole table as bytes.
   std::vector<unsigned char> ToBytes() const;
 
@@ -61,8 +72,10 @@ class TableWriter {
   struct Mark {
     std::size_t bytes = 0;
     std::size_t fillers = 0;
+    std::size_t sections = 0;
+    std::uint64_t entries = 0;
   };
-  Mark Position() const { return {buffer_.size(), fillers_.size()}; }
+  Mark Position() const { return {buffer_.size(), fillers_.size(), sections_, entries_}; }
   // Drops everything written after `mark` and forgets the module under way; for undoing a
   // module that turned out unusable.
   void Rewind(Mark mark);
@@ -103,6 +116,8 @@ class TableWriter {
   std::uint32_t prevAddress_ = 0;
   std::uint32_t count_ = 0;
   std::uint64_t deltaCodes_ = 0;  // D of the module under way
+  std::size_t sections_ = 0;
+  std::uint64_t entries_ = 0;
 };
 
 }  // namespace linetable

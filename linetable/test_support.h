@@ -1,52 +1,21 @@
-// Helpers shared by the line-table tests: a message-box recorder, a scratch folder, file
-// access, and a writer of small map files in the linker's layout.
+// Helpers shared by the line-table tests: a writer of small map files in the linker's layout,
+// and the platform's file helpers under the names these tests use.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/file_util_testing.h"
 
 namespace linetable::testing {
 
 using Bytes = std::vector<unsigned char>;
-
-class RecordedBoxes : public platform::MessageBoxes {
- public:
-  struct Box {
-    std::string text;
-    std::string caption;
-    platform::MessageIcon icon;
-    platform::MessageButtons buttons;
-  };
-  platform::MessageAnswer Show(std::string_view text, std::string_view caption, platform::MessageIcon icon,
-                               platform::MessageButtons buttons) override {
-    shown.push_back({std::string(text), std::string(caption), icon, buttons});
-    return platform::MessageAnswer::Ok;
-  }
-  std::vector<Box> shown;
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Path(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteFile(const std::string& path, std::string_view bytes);
-void WriteFile(const std::string& path, const Bytes& bytes);
-Bytes ReadFile(const std::string& path);
-std::string ReadText(const std::string& path);
+using platform::testing_support::ReadBytes;
+using platform::testing_support::ReadByteVector;
+using platform::testing_support::TempFolder;
+using platform::testing_support::WriteBytes;
 
 struct MapEntry {
   std::int64_t line;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/file_access.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,29 +36,22 @@ std::string TemporaryName(const std::string& target, unsigned long processId) {
 
 }  // namespace
 
-#ifdef _WIN32
-
+// Only regular files, opened without blocking, and never more than the size they had when
+// opened: a named pipe or a device is refused instead of read without end.
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  Win32Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    throw FileOpenError(path, Win32ErrorText(error));
-  }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-      throw FileOpenError(path, Win32ErrorText(GetLastError()));
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
+  std::optional<InputFile> file = InputFile::OpenIfExists(path);
+  if (!file) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
+  file->ReadAt(0, bytes.data(), bytes.size());
   return bytes;
 }
 
+#ifdef _WIN32
+
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    throw WriteError(path, "the file is read-only");
   std::string temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -94,8 +88,21 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-
-std::string ErrnoText(int error) { return std::strerror(error); }
+// Whether the permission bits let this process write the file. Checked by mode, as Windows
+// checks its read-only attribute: the rename of a replacement needs only the folder's write
+// permission, and root passes every access check, so neither stops a read-only file being
+// replaced. Root goes by the owner's bit.
+bool WritableByMode(const struct stat& info) {
+  const uid_t user = ::geteuid();
+  if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) != 0;
+  bool inGroup = ::getegid() == info.st_gid;
+  if (!inGroup) {
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count && !inGroup; ++i) inGroup = groups[i] == info.st_gid;
+  }
+  return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
 
 // The file a write to `path` must replace: the target of a symbolic link, so that the link
 // stays a link.
@@ -115,33 +122,13 @@ std::string ParentFolder(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw FileOpenError(path, ErrnoText(errno));
-  }
-  struct stat info;
-  if (::fstat(file.get(), &info) != 0) throw FileOpenError(path, ErrnoText(errno));
-  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, ErrnoText(EISDIR));
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileOpenError(path, ErrnoText(errno));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacementTarget(path);
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode))
+    throw WriteError(path, "cannot be replaced: not a regular file");
+  if (replacing && !WritableByMode(old)) throw WriteError(path, "cannot be replaced: the file is read-only");
 
   std::string temp;
   int fd = -1;

@@ -11,14 +11,16 @@
 namespace platform {
 
 // The file's bytes; nullopt when there is no file at `path` (it, or a folder on the way, is
-// missing). FileOpenError (with the path and the reason) when it exists but cannot be read,
-// a folder included.
+// missing). FileOpenError (with the path and the reason) when it exists but cannot be read or
+// is not a regular file (a folder, a named pipe, a device); FileReadError when reading fails.
 QH_PLATFORM_API std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Replaces the file at `path` (or creates it) with `bytes`: writes a temporary file beside
 // it, flushes it to the disk and renames it over the old one, so that readers see either the
 // whole old file or the whole new one. A replaced file keeps its permission bits (and, where
 // the process may set it, its owner); a symbolic link keeps pointing at the replaced file.
+// A file that is read-only (no write permission in its mode, whoever runs the process, as
+// Windows' read-only attribute) or not a regular file is not replaced: WriteError naming it.
 // WriteError with the path and the reason when any step fails; the old file is then untouched
 // and no temporary file is left behind.
 QH_PLATFORM_API void WriteFileAtomically(const std::string& path, std::string_view bytes);

@@ -83,5 +83,45 @@ TEST(WriteFileAtomicallyTest, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(dir.Entries(), Names{"a.ini"});
 }
 
+// Windows refuses to replace a read-only file; so do we, by its mode, whoever runs the test.
+TEST(WriteFileAtomicallyTest, ReadOnlyFileIsAWriteErrorAndStaysAsItWas) {
+  TempFolder dir;
+  const std::string path = dir / "a.ini";
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  try {
+    WriteFileAtomically(path, "new");
+    FAIL() << "a read-only file was replaced";
+  } catch (const WriteError& error) {
+    EXPECT_EQ(error.path(), path);
+    EXPECT_NE(std::string(error.what()).find("read-only"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(dir.Entries(), Names{"a.ini"});
+}
+
+// Only regular files are read or replaced: a named pipe would block a reader for ever, and a
+// device would be read without end.
+TEST(FileUtilTest, OnlyRegularFilesAreReadOrReplaced) {
+  TempFolder dir;
+  const std::string pipe = dir / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    ReadFileIfExists(pipe);
+    FAIL() << "a named pipe was read";
+  } catch (const FileOpenError& error) {
+    EXPECT_NE(std::string(error.what()).find("named pipe"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(ReadFileIfExists("/dev/zero"), FileOpenError);
+  EXPECT_THROW(WriteFileAtomically(pipe, "x"), WriteError);
+  std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
+  try {
+    ReadFileIfExists(dir / "loop.ini");
+    FAIL() << "a loop of links was read";
+  } catch (const FileOpenError& error) {
+    EXPECT_NE(std::string(error.what()).find("loop of symbolic links"), std::string::npos) << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
   const std::filesystem::path& path() const { return path_; }
 
   // Names of the entries of the folder, sorted.
@@ -51,13 +54,26 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The file's bytes; throws when it cannot be opened, so a missing fixture fails its test.
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("test helper: cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+inline std::vector<unsigned char> ReadByteVector(const std::string& path) {
+  const std::string bytes = ReadBytes(path);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("test helper: cannot write " + path);
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Runs `body` in a child process whose files may not grow past `limit` bytes (a full disk, as

@@ -17,6 +17,12 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
 
   int get() const { return fd_; }
+  // Gives the descriptor up without closing it.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; false (with errno set) when closing reports an error, which for a file just
   // written can be the first sign that the data did not reach the disk.
   bool Close() {

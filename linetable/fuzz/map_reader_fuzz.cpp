@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "linetable/line_table.h"
-#include "linetable/map_reader.h"
+#include "linetable/module_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   linetable::TableWriter writer;
   writer.StartTable();
   try {
-    if (linetable::ReadModuleRecord({map.get(), length}, "fuzz.map", "fuzz.dpr", version, writer)) {
-      if (writer.size() != linetable::kLeadingFillerSize) std::abort();  // a warning writes nothing
+    if (linetable::WriteModuleRecord({map.get(), length}, "fuzz.map", "fuzz.dpr", version, writer)) {
+      if (writer.size() != linetable::kLeadingFillerSize) std::abort();  // a problem writes nothing
       return 0;
     }
   } catch (const platform::ConversionError&) {

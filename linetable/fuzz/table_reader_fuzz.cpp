@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "linetable/line_index.h"
 #include "linetable/line_table.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "linetable/line_table.h"
-#include "platform/message_box.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/table_file.h"
+#include "tools/quillhook/json_text.h"
 
 namespace quillhook {
 namespace {
@@ -29,50 +28,37 @@ linetable::HostVersion ToHostVersion(int version) {
 }
 
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
-  // Read back what was written: it gives the counts, and proves the table decodes.
-  const auto table = LoadLineTable(exe);
-  std::size_t sections = 0;
-  std::size_t entries = 0;
-  if (table) {
-    for (const auto& module : table->modules) {
-      sections += module.sections.size();
-      for (const auto& section : module.sections) entries += section.entries.size();
-    }
-  }
-  std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: "
-            << (table ? table->modules.size() : 0) << " module(s), " << sections
-            << " section(s), " << entries << " line entries\n";
+  std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: " << report.modules
+            << " module(s), " << report.sections << " section(s), " << report.entries << " line entries\n";
   for (const std::string& map : report.mapsRead) std::cout << "  read " << map << '\n';
 }
 
-int RunAppend(const AppendOptions& options) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(options.exe, ec);
-  if (!fs::exists(status)) {
-    PrintError(options.exe + ": no such file; nothing to append to");
-    return kExitFailure;
+// The warning's text, as the IDE shows it in its box, then where and what.
+void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) {
+  std::string text(linetable::MapWarningText(problem.warning));
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n");
   }
-  if (fs::is_directory(status)) {
-    PrintError(options.exe + ": is a folder, not an executable");
-    return kExitFailure;
-  }
+  PrintError("warning " + std::to_string(static_cast<int>(problem.warning)) + ": " + text);
+  PrintError(EscapeControls(linetable::DescribeLocation(problem)));
+  PrintError(exe + ": no line table appended; the executable is unchanged");
+}
 
-  platform::StderrMessageBoxes boxes;
-  const linetable::AppendReport report = linetable::AppendLineTable(
-      options.exe, options.dllProjects, ToHostVersion(options.hostVersion), boxes);
+int RunAppend(const AppendOptions& options) {
+  const linetable::AppendReport report =
+      linetable::AppendLineTable(options.exe, options.dllProjects, ToHostVersion(options.hostVersion));
   switch (report.result) {
     case linetable::AppendResult::NotNeeded:
-      if (!fs::exists(options.exe, ec)) {  // removed since the check above
-        PrintError(options.exe + ": no such file; nothing to append to");
+      if (std::error_code ec; !std::filesystem::is_regular_file(options.exe, ec)) {
+        PrintError(options.exe + (std::filesystem::is_directory(options.exe, ec)
+                                      ? ": is a folder, not an executable"
+                                      : ": no such file; nothing to append to"));
         return kExitFailure;
       }
       std::cout << options.exe << ": already has a line table; nothing appended\n";
       return kExitSuccess;
-    case linetable::AppendResult::Warned:
-      PrintError(options.exe + ": no line table appended because of " +
-                 (report.warningPath.empty() ? std::string("a map file") : report.warningPath) +
-                 "; the executable is unchanged");
+    case linetable::AppendResult::Problem:
+      PrintProblem(options.exe, *report.problem);
       return kExitFailure;
     case linetable::AppendResult::Appended:
       PrintSummary(options.exe, report);
@@ -98,6 +84,9 @@ Command AddAppendCommand(CLI::App& parent) {
   sub->add_option("--host-version", options->hostVersion,
                   "Host IDE version the map comes from; decides the end of the line-number part "
                   "(3 ends it at \"Program entry point at\", 4 and 5 at \"Bound resource files\")")
+      ->check(CLI::Validator(
+          [](std::string& text) { return text.empty() ? std::string("an empty host version") : std::string(); },
+          "VERSION"))
       ->check(CLI::IsMember({5, 4, 3}))
       ->capture_default_str();
   sub->footer(

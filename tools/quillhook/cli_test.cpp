@@ -3,29 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/file_util_testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using platform::testing_support::ReadBytes;
+using platform::testing_support::TempFolder;
+using platform::testing_support::WriteBytes;
 
 std::string ShellQuote(const std::string& arg) {
   std::string quoted = "'";
@@ -49,27 +45,24 @@ enum class Exe {
 class QuillhookCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillhook-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     for (const char* map : {"Demo.map", "Tools.map"}) {
       fs::copy_file(fs::path(QUILLHOOK_TESTDATA) / map, dir_ / map);
     }
     // Any bytes will do for the executable, as long as they do not end with the magic.
-    WriteFile(dir_ / "Demo.exe", "MZ" + std::string(300, '\x90'));
+    WriteBytes(dir_ / "Demo.exe", "MZ" + std::string(300, '\x90'));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    WriteFile(dir_ / "stdin.txt", input);
-    std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY);
+  // Runs quillhook in the folder; `prefix` goes before the program in the shell command.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "", const std::string& prefix = "") {
+    WriteBytes(dir_ / "stdin.txt", input);
+    std::string command = "cd " + ShellQuote(dir_.string()) + " && " + prefix + ShellQuote(QUILLHOOK_BINARY);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
     command += " <stdin.txt >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(dir_ / "stdout.txt");
-    result.err = ReadFile(dir_ / "stderr.txt");
+    result.out = ReadBytes(dir_ / "stdout.txt");
+    result.err = ReadBytes(dir_ / "stderr.txt");
     return result;
   }
 
@@ -78,14 +71,15 @@ class QuillhookCli : public ::testing::Test {
     const Result appended = Run({"append", "Demo.exe", "--dll", "Tools.dpr"});
     ASSERT_EQ(appended.exitCode, 0) << appended.err;
     if (exe == Exe::Damaged) {
-      std::string bytes = ReadFile(dir_ / "Demo.exe");
+      std::string bytes = ReadBytes(dir_ / "Demo.exe");
       // Total size S is the u32 before the magic; make it claim more than the file holds.
       bytes[bytes.size() - 5] = '\x7F';
-      WriteFile(dir_ / "Demo.exe", bytes);
+      WriteBytes(dir_ / "Demo.exe", bytes);
     }
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  fs::path dir_ = folder_.path();
 };
 
 struct CliCase {
@@ -112,11 +106,13 @@ const CliCase kCases[] = {
     {"AppendReportsWhatItWrote", Exe::Fresh, {"append", "Demo.exe", "--dll", "Tools.dpr"}, 0, "2 module(s), 4 section(s), 15 line entries", ""},
     {"AppendTwiceSaysSoAndSucceeds", Exe::Appended, {"append", "Demo.exe"}, 0, "already has a line table", ""},
     {"AppendWithoutExecutableNamesIt", Exe::Fresh, {"append", "Nope.exe"}, 1, "", "Nope.exe: no such file"},
-    {"AppendWithMissingDllMapWarns", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Warning.: The options \"Debug Information\""},
+    {"AppendWithMissingDllMapWarns", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "warning 0: The options \"Debug Information\""},
     {"AppendNamesTheMapThatFailed", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Gone.map"},
     // Version 3 maps end at "Program entry point at"; read so, this map's resource list is garbage.
     {"AppendForVersion4EndsAtBoundResources", Exe::Fresh, {"append", "Demo.exe", "--host-version", "4"}, 0, "1 module(s), 3 section(s), 12 line entries", ""},
-    {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "Warning.: Corrupted Map File"},
+    {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "warning 2: Corrupted Map File"},
+    {"AppendGivesTheMapLineOfAProblem", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "Demo.map:26: a line that is neither"},
+    {"EmptyHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", ""}, 64, "", "empty host version"},
 
     // dump
     {"DumpListsModulesAndSections", Exe::Appended, {"dump", "Demo.exe"}, 0, "  Util.pas at ", ""},
@@ -124,7 +120,7 @@ const CliCase kCases[] = {
     {"DumpJsonForTools", Exe::Appended, {"dump", "Demo.exe", "--json"}, 0, "{\"name\":\"Tools.dpr\"", ""},
     {"DumpWithoutTableIsOne", Exe::Fresh, {"dump", "Demo.exe"}, 1, "", "Demo.exe: has no line table"},
     {"DumpOfMissingFileIsOne", Exe::Fresh, {"dump", "Nope.exe"}, 1, "", "Nope.exe"},
-    {"DumpOfDamagedTableIsTwoWithOffset", Exe::Damaged, {"dump", "Demo.exe"}, 2, "", "Demo.exe: damaged line table: offset "},
+    {"DumpOfDamagedTableIsTwoWithOffset", Exe::Damaged, {"dump", "Demo.exe"}, 2, "", "Demo.exe: damaged line table: file offset "},
 
     // lookup: every address form, the first and last entry, a step back in lines, other modules
     {"LookupSegmentOffset", Exe::Appended, {"lookup", "Demo.exe", "0001:00044F40"}, 0, "0001:00044F40: Demo.dpr Unit1.pas:29\n", ""},
@@ -167,17 +163,99 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuillhookCli, FailedAppendLeavesExecutableUnchanged) {
-  const std::string before = ReadFile(dir_ / "Demo.exe");
+  const std::string before = ReadBytes(dir_ / "Demo.exe");
   fs::remove(dir_ / "Tools.map");
   EXPECT_EQ(Run({"append", "Demo.exe", "--dll", "Tools.dpr"}).exitCode, 1);
-  EXPECT_EQ(ReadFile(dir_ / "Demo.exe"), before);
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
+}
+
+// Past a file-size limit the append fails with a message and is cut back; the process is not
+// killed half way through, which would leave half a table.
+TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchanged) {
+  const std::string before = ReadBytes(dir_ / "Demo.exe");
+  const Result result = Run({"append", "Demo.exe"}, "", "ulimit -f 2; ");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
+
+  // The uses-clause edit's replacement fails the same way and leaves no temporary file.
+  const std::string program = "program Demo;\r\n\r\nuses\r\n  SysUtils;\r\n\r\nbegin\r\nend.\r\n";
+  WriteBytes(dir_ / "Demo.dpr", program);
+  const auto entries = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++n;
+    return n;
+  };
+  const std::size_t entriesBefore = entries();
+  const Result uses = Run({"uses", "on", "Demo.dpr"}, "", "ulimit -f 0; ");
+  EXPECT_EQ(uses.exitCode, 1) << uses.err;
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dpr"), program);
+  EXPECT_EQ(entries(), entriesBefore) << "a temporary file was left behind";
+}
+
+// Reports that do not reach standard output are failures.
+TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
+  Prepare(Exe::Appended);
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
+                                                 {"dump", "--json", "Demo.exe"},
+                                                 {"lookup", "Demo.exe", "0x44F40"}}) {
+      std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY);
+      for (const std::string& arg : args) command += " " + ShellQuote(arg);
+      command += std::string(" ") + redirect + " 2>stderr.txt";
+      const int status = std::system(command.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args[0] << " " << redirect;
+      EXPECT_NE(ReadBytes(dir_ / "stderr.txt").find("standard output"), std::string::npos) << args[0] << " " << redirect;
+    }
+  }
+}
+
+// Only regular files are read: a named pipe is refused at once instead of waited on.
+TEST_F(QuillhookCli, NamedPipesAreRefusedNotWaitedOn) {
+  ASSERT_EQ(mkfifo((dir_ / "Pipe.exe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir_ / "Pipe.map").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* errHas;
+  };
+  const Case cases[] = {
+      {{"append", "Pipe.exe"}, 1, "Pipe.exe: cannot be opened: a named pipe"},
+      {{"dump", "Pipe.exe"}, 1, "Pipe.exe: cannot be opened: a named pipe"},
+      {{"lookup", "Pipe.exe", "0x10"}, 2, "Pipe.exe: cannot be opened: a named pipe"},
+      {{"symbolize", "Pipe.exe"}, 2, "Pipe.exe: cannot be opened: a named pipe"},
+      {{"append", "Demo.exe", "--dll", "Pipe.dpr"}, 1, "Pipe.map: cannot be opened: a named pipe"},
+  };
+  for (const Case& c : cases) {
+    // `timeout` only ends a hang, which is the fault; it measures nothing.
+    const Result result = Run(c.args, "", "exec timeout 60 ");
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << ": " << result.err;
+    EXPECT_NE(result.err.find(c.errHas), std::string::npos) << result.err;
+  }
+}
+
+// Names out of a map reach the terminal with their control bytes escaped.
+TEST_F(QuillhookCli, ControlBytesInNamesAreEscaped) {
+  std::string map = ReadBytes(dir_ / "Demo.map");
+  const std::size_t unit = map.find("(Unit1.pas)");
+  ASSERT_NE(unit, std::string::npos);
+  map.replace(unit, 11, "(\x1b]0;pwned\x07Unit1.pas)");
+  WriteBytes(dir_ / "Demo.map", map);
+  ASSERT_EQ(Run({"append", "Demo.exe"}).exitCode, 0);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
+                                               {"lookup", "Demo.exe", "0x44F40"}}) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << args[0];
+    EXPECT_NE(result.out.find("\\x1B]0;pwned\\x07Unit1.pas"), std::string::npos) << result.out;
+  }
 }
 
 TEST_F(QuillhookCli, SecondAppendAddsNothing) {
   Prepare(Exe::Appended);
-  const std::string once = ReadFile(dir_ / "Demo.exe");
+  const std::string once = ReadBytes(dir_ / "Demo.exe");
   EXPECT_EQ(Run({"append", "Demo.exe"}).exitCode, 0);
-  EXPECT_EQ(ReadFile(dir_ / "Demo.exe"), once);
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), once);
 }
 
 TEST_F(QuillhookCli, SymbolizeAnnotatesALog) {
@@ -237,8 +315,8 @@ TEST_F(QuillhookCli, SymbolizeAnswersEachLineBeforeInputEnds) {
 TEST_F(QuillhookCli, UsesEditsTheProgramInPlaceAndSaysWhat) {
   const std::string original =
       "{ Licence header }\r\nprogram Demo;\r\n\r\nuses\r\n  SysUtils, Unit1;\r\n\r\nbegin\r\nend.\r\n";
-  WriteFile(dir_ / "Demo.dpr", original);
-  WriteFile(dir_ / "Unit1.pas", "unit Unit1;\r\ninterface\r\nuses SysUtils;\r\nimplementation\r\nend.\r\n");
+  WriteBytes(dir_ / "Demo.dpr", original);
+  WriteBytes(dir_ / "Unit1.pas", "unit Unit1;\r\ninterface\r\nuses SysUtils;\r\nimplementation\r\nend.\r\n");
   struct Step {
     std::vector<std::string> args;
     int exitCode;
@@ -256,7 +334,7 @@ TEST_F(QuillhookCli, UsesEditsTheProgramInPlaceAndSaysWhat) {
     EXPECT_EQ(result.exitCode, step.exitCode) << step.args[1] << " " << step.args[2] << ": " << result.err;
     EXPECT_NE(result.out.find(step.outHas), std::string::npos) << result.out;
   }
-  EXPECT_EQ(ReadFile(dir_ / "Demo.dpr"), original);
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dpr"), original);
 }
 
 TEST_F(QuillhookCli, UsesErrorsNameTheFile) {

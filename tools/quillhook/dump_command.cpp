@@ -9,8 +9,8 @@
 
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/json_text.h"
+#include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 namespace {
@@ -50,12 +50,6 @@ std::uint64_t SectionEnd(const linetable::ModuleRecord& module, std::size_t inde
   return module.offset + 1 + module.name.size() + 4 + module.size;
 }
 
-std::size_t EntryCount(const linetable::ModuleRecord& module) {
-  std::size_t entries = 0;
-  for (const auto& section : module.sections) entries += section.entries.size();
-  return entries;
-}
-
 std::string Hex8(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", value);
@@ -63,17 +57,17 @@ std::string Hex8(std::uint32_t value) {
 }
 
 void PrintText(const std::string& exe, const linetable::LineTable& table) {
-  std::cout << exe << ": line table at file offset " << table.blockOffset << ", "
+  std::cout << EscapeControls(exe) << ": line table at file offset " << table.blockOffset << ", "
             << table.totalSize + 8ull << " bytes with the trailer, " << table.modules.size()
             << " module(s); offsets below count from the start of the table\n";
   for (const auto& module : table.modules) {
-    std::cout << "module " << module.name << " at " << module.offset << ": "
-              << module.sections.size() << " section(s), " << EntryCount(module)
+    std::cout << "module " << EscapeControls(module.name) << " at " << module.offset << ": "
+              << module.sections.size() << " section(s), " << linetable::EntryCount(module)
               << " entries, " << module.size << " bytes of section records\n";
     for (std::size_t i = 0; i < module.sections.size(); ++i) {
       const auto& section = module.sections[i];
       const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
-      std::cout << "  " << section.fileName << " at " << section.offset << ": "
+      std::cout << "  " << EscapeControls(section.fileName) << " at " << section.offset << ": "
                 << section.entries.size() << " entries in " << facts.bytes << " bytes, lines "
                 << facts.lowLine << "-" << facts.highLine << ", addresses "
                 << Hex8(facts.lowAddress) << "-" << Hex8(facts.highAddress) << '\n';
@@ -88,7 +82,7 @@ void PrintJson(const std::string& exe, const linetable::LineTable& table) {
     const auto& module = table.modules[m];
     std::cout << (m ? "," : "") << "\n {\"name\":" << JsonQuote(module.name)
               << ",\"offset\":" << module.offset << ",\"size\":" << module.size
-              << ",\"entries\":" << EntryCount(module) << ",\"sections\":[";
+              << ",\"entries\":" << linetable::EntryCount(module) << ",\"sections\":[";
     for (std::size_t i = 0; i < module.sections.size(); ++i) {
       const auto& section = module.sections[i];
       const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
@@ -104,7 +98,7 @@ void PrintJson(const std::string& exe, const linetable::LineTable& table) {
 }
 
 int RunDump(const DumpOptions& options) {
-  const auto table = LoadLineTable(options.exe);
+  const auto table = linetable::ReadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitFailure;
@@ -114,6 +108,7 @@ int RunDump(const DumpOptions& options) {
   } else {
     PrintText(options.exe, *table);
   }
+  FinishStandardOutput();
   return kExitSuccess;
 }
 
@@ -130,8 +125,9 @@ Command AddDumpCommand(CLI::App& parent) {
                 "entries, sections: [{file, offset, bytes, entries, lowLine, highLine, "
                 "lowAddress, highAddress}]}]}; offsets count from the start of the table");
   sub->footer(
-      "Exit codes: 0 shown; 1 EXE has no line table or cannot be read; 2 the table is damaged "
-      "(the message gives the file offset of the damage); 64 a bad command line.");
+      "Exit codes: 0 shown; 1 EXE has no line table or cannot be read, or standard output cannot "
+      "be written; 2 the table is damaged (the message gives the offset of the damage from the "
+      "start of the file and from the start of the table); 64 a bad command line.");
   return Command{sub, [options] { return RunDump(*options); }, &options->exe, kExitFailure};
 }
 

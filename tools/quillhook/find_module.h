@@ -1,4 +1,4 @@
-// Picking a module of a line table by name, as lookup and symbolize let the user do.
+// What lookup and symbolize say when the module asked for is not in the table.
 #pragma once
 
 #include <string>
@@ -8,12 +8,8 @@
 
 namespace quillhook {
 
-// The module named `name` (without regard to letter case), the first module (the
-// executable's) when `name` is empty, or nullptr when there is no such module.
-const linetable::ModuleRecord* FindModule(const linetable::LineTable& table, std::string_view name);
-
-// The message for a FindModule that found nothing: which file, which name, and what it has.
-std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table,
-                         std::string_view name);
+// The message for a module that linetable::FindModule did not find: which file, which name,
+// and what the table has (names with their control bytes escaped).
+std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table, std::string_view name);
 
 }  // namespace quillhook

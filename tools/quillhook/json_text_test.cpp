@@ -14,5 +14,11 @@ TEST(JsonQuote, EscapesWhatJsonCannotHoldAsIs) {
   EXPECT_EQ(JsonQuote("Gr\xfc\xdf" "e\x7f"), "\"Gr\\u00fc\\u00dfe\\u007f\"");
 }
 
+TEST(EscapeControls, LeavesPrintableBytesAndEscapesControlBytes) {
+  EXPECT_EQ(EscapeControls("C:\\Src\\Unit1.pas"), "C:\\Src\\Unit1.pas");
+  EXPECT_EQ(EscapeControls("\x1b[2JEvil.pas"), "\\x1B[2JEvil.pas");
+  EXPECT_EQ(EscapeControls(std::string("a\r\n\0\x7f\x9b\xfc", 7)), "a\\x0D\\x0A\\x00\\x7F\\x9B\xfc");
+}
+
 }  // namespace
 }  // namespace quillhook

@@ -5,11 +5,13 @@
 #include <iostream>
 #include <memory>
 
+#include "linetable/line_index.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/find_module.h"
+#include "tools/quillhook/json_text.h"
+#include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 namespace {
@@ -21,29 +23,31 @@ struct LookupOptions {
 };
 
 int RunLookup(const LookupOptions& options) {
-  const auto table = LoadLineTable(options.exe);
+  const auto table = linetable::ReadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitTable;
   }
-  const linetable::ModuleRecord* module = FindModule(*table, options.module);
+  const linetable::ModuleRecord* module = linetable::FindModule(*table, options.module);
   if (!module) {
     PrintError(NoSuchModule(options.exe, *table, options.module));
     return kExitTable;
   }
 
+  const linetable::ModuleIndex index(*module);
   bool allResolved = true;
   for (const std::string& text : options.addresses) {
     const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
-    const auto location = linetable::Resolve(*table, offset, module->name);
+    const auto location = index.Resolve(offset);
     if (location) {
-      std::cout << text << ": " << location->module << " " << location->fileName << ":"
-                << location->line << '\n';
+      std::cout << text << ": " << EscapeControls(location->module) << " " << EscapeControls(location->fileName)
+                << ":" << location->line << '\n';
     } else {
-      std::cout << text << ": no line information in " << module->name << '\n';
+      std::cout << text << ": no line information in " << EscapeControls(module->name) << '\n';
       allResolved = false;
     }
   }
+  FinishStandardOutput();
   return allResolved ? kExitSuccess : kExitFailure;
 }
 
@@ -71,7 +75,8 @@ Command AddLookupCommand(CLI::App& parent) {
                   "Look in this module of the table (e.g. Tools.dpr; letter case does not "
                   "matter) instead of the executable's");
   sub->footer(
-      "Exit codes: 0 every address resolved; 1 some address has no line information; 2 EXE "
+      "Exit codes: 0 every address resolved; 1 some address has no line information, or standard "
+      "output cannot be written; 2 EXE "
       "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad "
       "command line or an ADDRESS in none of the forms.");
   return Command{sub, [options] { return RunLookup(*options); }, &options->exe, kExitTable};

@@ -4,12 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <vector>
 
 #include "linetable/line_table.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "tools/quillhook/command.h"
 
 namespace quillhook {
@@ -61,6 +63,9 @@ int Run(const Command& command) {
   } catch (const platform::FileOpenError& e) {
     PrintError(e.what());
     return command.cannotReadExit;
+  } catch (const platform::FileReadError& e) {
+    PrintError(e.what());
+    return command.cannotReadExit;
   } catch (const platform::Error& e) {
     PrintError(e.what());
     return kExitFailure;
@@ -73,6 +78,11 @@ int Run(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // Past a file-size limit a write then fails with EFBIG, and the append is cut back, instead
+  // of the process being killed half way through it.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   CLI::App app{
       "Builds the line table that maps code addresses to source lines from the linker's "
       "detailed map file, appends it to the executable, and reads it back.",

@@ -7,11 +7,10 @@
 
 namespace quillhook {
 
-void AnnotateLine(std::string_view line, const linetable::LineTable& table, std::string_view module,
-                  std::string& out) {
+void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out) {
   std::size_t copied = 0;
   for (const AddressMatch& match : FindAddresses(line)) {
-    const auto location = linetable::Resolve(table, match.offset, module);
+    const auto location = index.Resolve(match.offset);
     if (!location) continue;
     const std::size_t end = match.pos + match.length;
     out.append(line.substr(copied, end - copied));
@@ -25,13 +24,12 @@ void AnnotateLine(std::string_view line, const linetable::LineTable& table, std:
   out.append(line.substr(copied));
 }
 
-bool Symbolize(std::istream& in, std::ostream& out, const linetable::LineTable& table,
-               std::string_view module) {
+bool Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index) {
   std::string line;
   std::string annotated;
   while (std::getline(in, line)) {
     annotated.clear();
-    AnnotateLine(line, table, module, annotated);
+    AnnotateLine(line, index, annotated);
     // getline stops at LF and at the end of the input; only the former had a line end.
     if (!in.eof()) annotated += '\n';
     out.write(annotated.data(), static_cast<std::streamsize>(annotated.size()));

@@ -7,20 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "linetable/line_table.h"
+#include "linetable/line_index.h"
 
 namespace quillhook {
 
-// Appends `line` to `out`, annotated against the module `module` of `table` (the executable
-// when empty).
-void AnnotateLine(std::string_view line, const linetable::LineTable& table, std::string_view module,
-                  std::string& out);
+// Appends `line` to `out`, annotated against the module that `index` covers.
+void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out);
 
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
 // line without one are kept as they are. Only one line is held at a time, and output is flushed
 // whenever no more input is waiting, so the tool works at the end of a live pipe.
 // False when writing to `out` failed.
-bool Symbolize(std::istream& in, std::ostream& out, const linetable::LineTable& table,
-               std::string_view module);
+bool Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index);
 
 }  // namespace quillhook

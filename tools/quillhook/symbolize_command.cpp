@@ -2,14 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
+#include "linetable/line_index.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/table_file.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/symbolize.h"
 
@@ -22,23 +22,26 @@ struct SymbolizeOptions {
 };
 
 int RunSymbolize(const SymbolizeOptions& options) {
-  const auto table = LoadLineTable(options.exe);
+  const auto table = linetable::ReadLineTable(options.exe);
   if (!table) {
     PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
     return kExitTable;
   }
-  if (!FindModule(*table, options.module)) {
+  const linetable::ModuleRecord* module = linetable::FindModule(*table, options.module);
+  if (!module) {
     PrintError(NoSuchModule(options.exe, *table, options.module));
     return kExitTable;
   }
+  // Chosen and indexed once; each address is then a binary search.
+  const linetable::ModuleIndex index(*module);
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  if (!Symbolize(std::cin, std::cout, *table, options.module)) {
-    throw platform::WriteError("standard output", std::strerror(errno));
+  if (!Symbolize(std::cin, std::cout, index)) {
+    throw platform::WriteError("standard output", platform::ErrnoText(errno));
   }
   if (std::cin.bad()) {
-    PrintError(std::string("standard input: ") + std::strerror(errno));
+    PrintError("standard input: " + platform::ErrnoText(errno));
     return kExitFailure;
   }
   return kExitSuccess;

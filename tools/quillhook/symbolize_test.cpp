@@ -27,8 +27,10 @@ linetable::LineTable SampleTable() {
 }
 
 std::string Annotate(std::string_view line, std::string_view module = {}) {
+  const linetable::LineTable table = SampleTable();
+  const linetable::ModuleIndex index(*linetable::FindModule(table, module));
   std::string out;
-  AnnotateLine(line, SampleTable(), module, out);
+  AnnotateLine(line, index, out);
   return out;
 }
 
@@ -42,16 +44,18 @@ TEST(AnnotateLine, AddsFileAndLineAfterResolvedAddresses) {
 }
 
 TEST(Symbolize, KeepsLineEndsAndALastLineWithoutOne) {
+  const linetable::LineTable table = SampleTable();
   std::istringstream in("a 0x1000\r\n\nb $1010\nc 0x1020");
   std::ostringstream out;
-  EXPECT_TRUE(Symbolize(in, out, SampleTable(), {}));
+  EXPECT_TRUE(Symbolize(in, out, linetable::ModuleIndex(table.modules[0])));
   EXPECT_EQ(out.str(), "a 0x1000 (Unit1.pas:28)\r\n\nb $1010 (Unit1.pas:29)\nc 0x1020 (Unit1.pas:31)");
 }
 
 TEST(Symbolize, EmptyInputGivesEmptyOutput) {
+  const linetable::LineTable table = SampleTable();
   std::istringstream in("");
   std::ostringstream out;
-  EXPECT_TRUE(Symbolize(in, out, SampleTable(), {}));
+  EXPECT_TRUE(Symbolize(in, out, linetable::ModuleIndex(table.modules[0])));
   EXPECT_EQ(out.str(), "");
 }
 

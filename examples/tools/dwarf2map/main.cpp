@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,11 @@ void WriteWhole(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the
+  // process being killed with half a map written.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   CLI::App app{"Writes a detailed map in the host linker's layout from an ELF program's DWARF line information."};
   std::string exe, mapPath;
   std::string markerName = "both";

@@ -1,4 +1,4 @@
-#include "linetable/map_reader.h"
+#include "linetable/module_record.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ using testing::MapEntryText;
 
 const std::string kEnd = "Bound resource files\r\n";
 
-// The module record that `map` gives, or the warning it earns (then the writer must be untouched).
+// The module record that `map` gives, or the problem it has (then the writer must be untouched).
 struct Outcome {
-  std::optional<int> warning;
+  std::optional<MapProblem> problem;
   Bytes record;
 };
 
@@ -27,8 +27,8 @@ Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) 
   writer.EndModule();
   const std::uint64_t before = writer.size();
   Outcome outcome;
-  outcome.warning = ReadModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
-  if (outcome.warning) {
+  outcome.problem = WriteModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
+  if (outcome.problem) {
     EXPECT_EQ(writer.size(), before) << "a map with a warning left bytes in the table";
   }
   const Bytes bytes = writer.ToBytes();
@@ -40,14 +40,14 @@ Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) 
 LineTable ReadTable(std::string_view map) {
   TableWriter writer;
   writer.StartTable();
-  EXPECT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
+  EXPECT_EQ(WriteModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
   writer.FinishTable();
   std::optional<LineTable> table = DecodeLineTable(writer.ToBytes());
   EXPECT_TRUE(table.has_value());
   return table.value_or(LineTable{});
 }
 
-TEST(MapReader, WorkedExampleGivesTheDocumentedBytes) {
+TEST(ModuleRecord, WorkedExampleGivesTheDocumentedBytes) {
   const std::string map = MakeMap({{"Unit1", "Unit1.pas",
                                     {{28, 0x44F24}, {29, 0x44F40}, {30, 0x44F48}, {31, 0x44F4D},
                                      {35, 0x44F56}, {36, 0x45100}, {20, 0x45110}}}});
@@ -67,11 +67,11 @@ TEST(MapReader, WorkedExampleGivesTheDocumentedBytes) {
   };
   expected.resize(expected.size() + 6 * 40, 0);  // module filler, 40 bytes per delta code
   const Outcome outcome = ReadRecord(map);
-  EXPECT_EQ(outcome.warning, std::nullopt);
+  EXPECT_FALSE(outcome.problem) << DescribeLocation(*outcome.problem);
   EXPECT_EQ(outcome.record, expected);
 }
 
-TEST(MapReader, SectionsWithoutEntriesAreLeftOutAndEachKeepsItsOwnCount) {
+TEST(ModuleRecord, SectionsWithoutEntriesAreLeftOutAndEachKeepsItsOwnCount) {
   std::string map = MakeMap({{"Empty1", "Empty1.pas", {}},
                              {"A", "A.pas", {{1, 0x10}, {2, 0x20}, {3, 0x30}}},
                              {"Empty2", "Empty2.pas", {}},
@@ -88,7 +88,7 @@ TEST(MapReader, SectionsWithoutEntriesAreLeftOutAndEachKeepsItsOwnCount) {
   EXPECT_EQ(sections[1].entries[0].line, 7);
 }
 
-TEST(MapReader, SectionNameIsTheFileNamePartWhateverTheSeparator) {
+TEST(ModuleRecord, SectionNameIsTheFileNamePartWhateverTheSeparator) {
   const std::string longName(300, 'n');
   const LineTable table = ReadTable(MakeMap({{"U1", "C:\\Src\\Unit1.pas", {{1, 1}}},
                                              {"U2", "src/lib/unit2.pas", {{1, 1}}},
@@ -105,7 +105,7 @@ TEST(MapReader, SectionNameIsTheFileNamePartWhateverTheSeparator) {
   EXPECT_EQ(sections[4].fileName, longName.substr(0, 255)) << "a long name is cut to its length byte";
 }
 
-TEST(MapReader, LinesAndAddressesKeepTheDocumentedSixteenBitBehaviour) {
+TEST(ModuleRecord, LinesAndAddressesKeepTheDocumentedSixteenBitBehaviour) {
   const LineTable table = ReadTable(MakeMap({{"U", "U.pas",
                                               {{70000, 0x1000},           // above 65,535: low 16 bits
                                                {70000, 0x1000, 2},        // same offset in segment 2
@@ -124,7 +124,8 @@ TEST(MapReader, LinesAndAddressesKeepTheDocumentedSixteenBitBehaviour) {
 struct WarningCase {
   const char* name;
   std::string map;
-  int warning;
+  MapWarning warning;
+  std::uint64_t line;  // the map line the problem names; 0 for the whole map
   HostVersion version = HostVersion::V5;
 };
 
@@ -133,8 +134,13 @@ const std::string kEntries = MapEntryText(28, 0x44F24) + MapEntryText(29, 0x44F4
 
 class MapWarnings : public ::testing::TestWithParam<WarningCase> {};
 
-TEST_P(MapWarnings, EarnTheirWarningAndWriteNothing) {
-  EXPECT_EQ(ReadRecord(GetParam().map, GetParam().version).warning, GetParam().warning);
+TEST_P(MapWarnings, EarnTheirWarningOnTheirLineAndWriteNothing) {
+  const Outcome outcome = ReadRecord(GetParam().map, GetParam().version);
+  ASSERT_TRUE(outcome.problem);
+  EXPECT_EQ(outcome.problem->warning, GetParam().warning);
+  EXPECT_EQ(outcome.problem->line, GetParam().line) << outcome.problem->detail;
+  EXPECT_EQ(outcome.problem->map, "Demo.map");
+  EXPECT_FALSE(outcome.problem->detail.empty());
 }
 
 std::string WithLfOnly(std::string text) {
@@ -148,41 +154,41 @@ std::string WithLfOnly(std::string text) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, MapWarnings,
     ::testing::Values(
-        WarningCase{"EmptyMap", "", kWarnNotDetailed},
-        WarningCase{"NoLineNumbers", "Publics by Value\r\nBound resource files\r\n", kWarnNotDetailed},
+        WarningCase{"EmptyMap", "", MapWarning::NotDetailed, 0},
+        WarningCase{"NoLineNumbers", "Publics by Value\r\nBound resource files\r\n", MapWarning::NotDetailed, 0},
         WarningCase{"LineNumbersInOtherCase", "line numbers for Demo(Demo.dpr)\r\n\r\n" + kEnd,
-                    kWarnNotDetailed},
-        WarningCase{"NoEndMarker", kHeader + "\r\n" + kEntries + "\r\n\r\n", kWarnCorrupted},
+                    MapWarning::NotDetailed, 0},
+        WarningCase{"NoEndMarker", kHeader + "\r\n" + kEntries + "\r\n\r\n", MapWarning::Corrupted, 1},
         WarningCase{"EndMarkerOnlyBeforeTheLineNumbers",
-                    "Bound resource files\r\n" + kHeader + "\r\n" + kEntries + "\r\n", kWarnCorrupted},
+                    "Bound resource files\r\n" + kHeader + "\r\n" + kEntries + "\r\n", MapWarning::Corrupted, 2},
         WarningCase{"V5WithOnlyTheV3Marker", kHeader + "\r\n" + kEntries + "\r\nProgram entry point at\r\n",
-                    kWarnCorrupted},
+                    MapWarning::Corrupted, 1},
         WarningCase{"V3WithOnlyTheV5Marker", MakeMap({{"U", "U.pas", {{1, 1}}}}, "Bound resource files"),
-                    kWarnCorrupted, HostVersion::V3},
+                    MapWarning::Corrupted, 14, HostVersion::V3},
         WarningCase{"HeaderWithoutOpenParenthesis",
                     "Line numbers for Demo Demo.dpr) segment\r\n\r\n" + kEntries + "\r\n" + kEnd,
-                    kWarnCorrupted},
+                    MapWarning::Corrupted, 1},
         WarningCase{"HeaderWithoutCloseParenthesis",
                     "Line numbers for Demo(Demo.dpr segment\r\n\r\n" + kEntries + "\r\n" + kEnd,
-                    kWarnCorrupted},
+                    MapWarning::Corrupted, 1},
         WarningCase{"HeaderWithoutLineBreak", "Line numbers for Demo(Demo.dpr)" + kEnd,
-                    kWarnCorrupted},
+                    MapWarning::Corrupted, 1},
         WarningCase{"HeaderWithoutEmptyLineBelow", kHeader + kEntries + "\r\n" + kEnd,
-                    kWarnCorrupted},
-        WarningCase{"HeaderLastBeforeEndMarker", kHeader + kEnd, kWarnCorrupted},
+                    MapWarning::Corrupted, 2},
+        WarningCase{"HeaderLastBeforeEndMarker", kHeader + kEnd, MapWarning::Corrupted, 2},
         WarningCase{"EntriesLineWithPartOfAnEntry",
-                    kHeader + "\r\n" + kEntries + "    30\r\n" + kEnd, kWarnCorrupted},
+                    kHeader + "\r\n" + kEntries + "    30\r\n" + kEnd, MapWarning::Corrupted, 3},
         WarningCase{"EntriesLineWithTrailingBlank",
-                    kHeader + "\r\n" + kEntries + " \r\n" + kEnd, kWarnCorrupted},
+                    kHeader + "\r\n" + kEntries + " \r\n" + kEnd, MapWarning::Corrupted, 3},
         WarningCase{"EntriesLineEndingInLfAlone",
-                    kHeader + "\r\n" + kEntries + "\n" + kEntries + "\r\n" + kEnd, kWarnCorrupted},
+                    kHeader + "\r\n" + kEntries + "\n" + kEntries + "\r\n" + kEnd, MapWarning::Corrupted, 3},
         WarningCase{"EveryLineEndingInLfAlone", WithLfOnly(MakeMap({{"U", "U.pas", {{1, 1}, {2, 2}}}})),
-                    kWarnCorrupted},
+                    MapWarning::Corrupted, 10},
         WarningCase{"CarriageReturnWithoutLineFeed",
-                    kHeader + "\r\n" + kEntries + "\r\n\r" + kEntries + "\r\n" + kEnd, kWarnCorrupted},
-        WarningCase{"LastLineWithoutLineBreak", kHeader + "\r\n" + kEntries + kEnd, kWarnCorrupted},
+                    kHeader + "\r\n" + kEntries + "\r\n\r" + kEntries + "\r\n" + kEnd, MapWarning::Corrupted, 4},
+        WarningCase{"LastLineWithoutLineBreak", kHeader + "\r\n" + kEntries + kEnd, MapWarning::Corrupted, 3},
         WarningCase{"OtherTextInThePart",
-                    kHeader + "\r\n" + kEntries + "\r\nSomething else\r\n" + kEnd, kWarnCorrupted}),
+                    kHeader + "\r\n" + kEntries + "\r\nSomething else\r\n" + kEnd, MapWarning::Corrupted, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FieldCase {
@@ -211,7 +217,7 @@ TEST_P(EntryFields, ReadAsTheHostReadsNumbers) {
   }
   TableWriter writer;
   writer.StartTable();
-  ASSERT_EQ(ReadModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
+  ASSERT_EQ(WriteModuleRecord(map, "Demo.map", "Demo.dpr", HostVersion::V5, writer), std::nullopt);
   writer.FinishTable();
   const auto table = DecodeLineTable(writer.ToBytes());
   ASSERT_TRUE(table);
@@ -248,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every prefix of a map, in a buffer of exactly its size (so a read past it is caught by the
 // sanitizer build), and every prefix of its line-number part followed by the end marker.
-TEST(MapReader, TruncatedMapsNeverReadPastTheirEnd) {
+TEST(ModuleRecord, TruncatedMapsNeverReadPastTheirEnd) {
   const std::string map = MakeMap({{"Unit1", "C:\\Src\\Unit1.pas", {{28, 0x44F24}, {29, 0x44F40}, {35, 0x44F56},
                                                                    {36, 0x45100}, {20, 0x45110}}},
                                    {"Empty", "Empty.pas", {}},
@@ -260,7 +266,7 @@ TEST(MapReader, TruncatedMapsNeverReadPastTheirEnd) {
     map.copy(exact.get(), length);
     const Outcome whole = ReadRecord(std::string_view(exact.get(), length));
     // Whatever follows the end marker is never read.
-    EXPECT_EQ(whole.warning.has_value(), length < partEnd + std::string_view("Bound resource files").size())
+    EXPECT_EQ(whole.problem.has_value(), length < partEnd + std::string_view("Bound resource files").size())
         << length;
 
     if (length < partStart + std::string_view("Line numbers for ").size() || length > partEnd) continue;
@@ -269,8 +275,8 @@ TEST(MapReader, TruncatedMapsNeverReadPastTheirEnd) {
     cut.copy(exactCut.get(), cut.size());
     const std::string_view view(exactCut.get(), cut.size());
     const Outcome part = ReadRecord(view);
-    if (part.warning) {
-      EXPECT_EQ(*part.warning, kWarnCorrupted) << length;
+    if (part.problem) {
+      EXPECT_EQ(part.problem->warning, MapWarning::Corrupted) << length;
     } else {
       ReadTable(view);  // whatever was read must make a table that reads back
     }

@@ -1,0 +1,67 @@
+// quillhook-host as people run it: what its exit status says about a package that failed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_util_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing_support::ReadBytes;
+using platform::testing_support::TempFolder;
+using platform::testing_support::WriteBytes;
+
+// A Register that could not write the default project options hands no notifier to the host:
+// the run is an error (3), not a success, and the file stays as it was.
+TEST(HostCli, RegisterThatFailedEndsTheRunWithThree) {
+  TempFolder root;
+  fs::create_directories(root.path() / "Bin");
+  const std::string options = (root.path() / "Bin" / "DefProj.dof").string();
+  const std::string original = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
+  WriteBytes(options, original);
+  fs::permissions(options, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
+                              "' --root '" + root.path().string() + "' info >'" + root.Path("out.txt") +
+                              "' 2>'" + root.Path("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << ReadBytes(root.Path("out.txt")) << ReadBytes(root.Path("err.txt"));
+  EXPECT_NE(ReadBytes(root.Path("err.txt")).find("Register failed"), std::string::npos);
+  EXPECT_NE(ReadBytes(root.Path("out.txt")).find("read-only"), std::string::npos) << "the package's box tells why";
+  EXPECT_EQ(ReadBytes(options), original);
+}
+
+// A map the package cannot use: the host names the warning the package showed and, from the map
+// itself, the map, the line and what is wrong; a named pipe is listed as such, not as missing.
+TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
+  TempFolder root;
+  fs::create_directories(root.path() / "Bin");
+  const std::string project = root.Path("P.dpr");
+  WriteBytes(project, "program P;\r\n\r\nuses\r\n  SysUtils;\r\n\r\nbegin\r\nend.\r\n");
+  const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
+                              "' --root '" + root.path().string() +
+                              "' --log on --compile 'printf MZ > P.exe && mkfifo P.map' build '" + project + "' >'" +
+                              root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  const std::string out = ReadBytes(root.Path("out.txt"));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out << ReadBytes(root.Path("err.txt"));
+  EXPECT_NE(out.find("P.map  (not a regular file: a named pipe)"), std::string::npos) << out;
+  // The package's own box: the warning's exact text, nothing about maps or lines added.
+  EXPECT_NE(out.find("+-- warning box \"Warning.\"\n"
+                     "  | The options \"Debug Information\" or \"Map File = Detailed\" are not active.\n"
+                     "  | In the Debug of the exceptions, line numbersand unit names will not be visible.\n"
+                     "  +-- [OK]\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("warning 0 shown: The options \"Debug Information\""), std::string::npos) << out;
+  EXPECT_NE(out.find("P.map: cannot be opened: a named pipe, not a regular file"), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes(root.Path("P.exe")), "MZ");
+}
+
+}  // namespace

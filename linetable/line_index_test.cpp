@@ -1,0 +1,107 @@
+#include "linetable/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace linetable {
+namespace {
+
+// The rule as a plain pass over every entry: the greatest address not above `address`, the
+// first in table order among equal ones. The index must agree with it everywhere.
+std::optional<Location> LinearResolve(const ModuleRecord& module, std::uint32_t address) {
+  const SectionRecord* bestSection = nullptr;
+  const LineEntry* best = nullptr;
+  for (const SectionRecord& section : module.sections) {
+    for (const LineEntry& entry : section.entries) {
+      if (entry.address <= address && (best == nullptr || entry.address > best->address)) {
+        bestSection = &section;
+        best = &entry;
+      }
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  return Location{module.name, bestSection->fileName, best->line, best->address};
+}
+
+LineTable SmallTable() {
+  LineTable table;
+  ModuleRecord demo{"Demo.dpr", 0, 0, {}};
+  demo.sections.push_back({"Unit1.pas", 0, {{10, 0x100}, {11, 0x110}, {14, 0x140}}});
+  demo.sections.push_back({"Empty.pas", 0, {}});
+  demo.sections.push_back({"Unit2.pas", 0, {{3, 0x120}, {4, 0x130}, {5, 0x130}}});  // a tie inside a section
+  demo.sections.push_back({"Dup.pas", 0, {{99, 0x140}}});  // same address as Unit1's last entry
+  demo.sections.push_back({"Low.pas", 0, {{1, 0x80}}});    // below every earlier entry
+  ModuleRecord tools{"Tools.dpr", 0, 0, {}};
+  tools.sections.push_back({"Tools.dpr", 0, {{7, 0x50}}});
+  ModuleRecord none{"None.dpr", 0, 0, {}};
+  table.modules = {demo, tools, none};
+  return table;
+}
+
+TEST(LineIndex, FindsTheGreatestEntryAddressNotAboveTheAddress) {
+  struct Case {
+    const char* name;
+    std::uint32_t address;
+    std::string_view module;
+    std::optional<Location> expected;
+  };
+  const Case cases[] = {
+      {"BelowEveryEntry", 0x7F, {}, std::nullopt},
+      {"LaterSectionHoldsTheLowestEntry", 0x80, {}, Location{"Demo.dpr", "Low.pas", 1, 0x80}},
+      {"OnAnEntry", 0x100, {}, Location{"Demo.dpr", "Unit1.pas", 10, 0x100}},
+      {"BetweenEntries", 0x10F, {}, Location{"Demo.dpr", "Unit1.pas", 10, 0x100}},
+      {"AcrossSections", 0x125, {}, Location{"Demo.dpr", "Unit2.pas", 3, 0x120}},
+      {"FirstOfEqualAddressesInASection", 0x131, {}, Location{"Demo.dpr", "Unit2.pas", 4, 0x130}},
+      {"FirstOfEqualAddressesAcrossSections", 0x200, {}, Location{"Demo.dpr", "Unit1.pas", 14, 0x140}},
+      {"HighestAddress", 0xFFFFFFFF, {}, Location{"Demo.dpr", "Unit1.pas", 14, 0x140}},
+      {"ModuleByNameAnyCase", 0x60, "tOOLS.DPR", Location{"Tools.dpr", "Tools.dpr", 7, 0x50}},
+      {"OtherModuleNotSearched", 0x60, {}, std::nullopt},
+      {"ModuleWithoutSections", 0x100, "None.dpr", std::nullopt},
+      {"UnknownModule", 0x100, "Other.dpr", std::nullopt},
+  };
+  const LineTable table = SmallTable();
+  for (const Case& c : cases) {
+    EXPECT_EQ(Resolve(table, c.address, c.module), c.expected) << c.name;
+    if (const ModuleRecord* module = FindModule(table, c.module)) {
+      EXPECT_EQ(LinearResolve(*module, c.address), c.expected) << c.name << " (reference)";
+    }
+  }
+  EXPECT_EQ(Resolve(LineTable{}, 0x100), std::nullopt);
+  EXPECT_EQ(FindModule(LineTable{}, ""), nullptr);
+}
+
+// Random modules with many equal addresses, sections out of address order and empty sections:
+// the index gives what the pass over every entry gives, at entry addresses, next to them and
+// at random points.
+TEST(LineIndex, AgreesWithThePassOverEveryEntry) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 200; ++round) {
+    ModuleRecord module{"M.dpr", 0, 0, {}};
+    const int sections = std::uniform_int_distribution<int>(0, 8)(random);
+    const std::uint32_t spread = round % 2 ? 64 : 0xFFFFFFFF;  // narrow spreads make many ties
+    for (int s = 0; s < sections; ++s) {
+      SectionRecord section{"S" + std::to_string(s) + ".pas", 0, {}};
+      const int entries = std::uniform_int_distribution<int>(0, 40)(random);
+      for (int e = 0; e < entries; ++e) {
+        section.entries.push_back({static_cast<std::uint16_t>(s * 100 + e),
+                                   std::uniform_int_distribution<std::uint32_t>(0, spread)(random)});
+      }
+      module.sections.push_back(section);
+    }
+    const ModuleIndex index(module);
+    std::vector<std::uint32_t> probes = {0, 0xFFFFFFFF};
+    for (const SectionRecord& section : module.sections) {
+      for (const LineEntry& entry : section.entries) {
+        probes.insert(probes.end(), {entry.address, entry.address - 1, entry.address + 1});
+      }
+    }
+    for (int i = 0; i < 50; ++i) probes.push_back(std::uniform_int_distribution<std::uint32_t>(0, spread + 1)(random));
+    for (const std::uint32_t address : probes) {
+      ASSERT_EQ(index.Resolve(address), LinearResolve(module, address)) << "round " << round << " address " << address;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace linetable
