@@ -76,10 +76,10 @@ void TOptionsForm::BuildLayout() {
   LogSave = Make<TGroupBox>(*Tab4, "LogSave", TBounds{4, 2, 409, 98});
   SaveAll = MakeBox(*LogSave, "SaveAll", 8, 16, 300, false);
   RewriteLog = MakeBox(*LogSave, "RewriteLog", 8, 34, 390, true);
-  LogNumbers = Make<TLabel>(*LogSave, "LogNumbers", TBounds{24, 56, 130, 13});
-  ErrorsNumber = Make<forms::TEdit>(*LogSave, "ErrorsNumber", TBounds{160, 52, 49, 21});
+  LogNumbers = Make<TLabel>(*LogSave, "LogNumbers", TBounds{24, 56, 150, 13});
+  ErrorsNumber = Make<forms::TEdit>(*LogSave, "ErrorsNumber", TBounds{180, 52, 49, 21});
   ErrorsNumber->SetText("0");
-  UpDown = Make<forms::TUpDown>(*LogSave, "UpDown", TBounds{209, 52, 15, 21}, *ErrorsNumber, 0, 32000);
+  UpDown = Make<forms::TUpDown>(*LogSave, "UpDown", TBounds{229, 52, 15, 21}, *ErrorsNumber, 0, 32000);
   LogNotDuplicate = MakeBox(*LogSave, "LogNotDuplicate", 8, 76, 300, true);
 
   LogAddress = Make<TGroupBox>(*Tab4, "LogAddress", TBounds{4, 102, 409, 58});
