@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/backend.h"
@@ -39,6 +40,8 @@ class TControl {
   const std::vector<std::unique_ptr<TControl>>& Controls() const { return children_; }
   // The form the control sits on (itself for a form).
   TForm* Form();
+  // This control or the first one below it named `name`; nullptr when there is none.
+  TControl* FindControl(std::string_view name);
 
   const TBounds& Bounds() const { return bounds_; }
   void SetBounds(const TBounds& bounds);
