@@ -4,6 +4,8 @@
 // event handlers. The form owns its controls: a parent owns its children.
 #pragma once
 
+#include "forms/export.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +28,7 @@ enum class ControlKind {
 // The handler of a plain event; receives the control that raised it.
 using TNotifyEvent = std::function<void(TControl* Sender)>;
 
-class TControl {
+class QH_FORMS_API TControl {
  public:
   virtual ~TControl();
   TControl(const TControl&) = delete;
@@ -84,10 +86,10 @@ class TControl {
 
 // Runs `action`, started by the user; an error it raises is shown by the current backend
 // (ShowException) instead of leaving the event loop.
-void HandleUserAction(const std::function<void()>& action);
+QH_FORMS_API void HandleUserAction(const std::function<void()>& action);
 
 // A dialog: fixed border, centred on the screen, a client area of Bounds().Width by Height.
-class TForm : public TControl {
+class QH_FORMS_API TForm : public TControl {
  public:
   explicit TForm(std::string name, TBounds clientArea);
   ~TForm() override;
