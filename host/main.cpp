@@ -5,22 +5,18 @@
 // Exit status: 0 every compile succeeded, 1 a compile failed, 2 bad command line, 3 an error
 // (a package that cannot be loaded, an error out of the package, a file the host cannot use).
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "host/build_session.h"
+#include "host/host_platform.h"
 #include "host/host_services.h"
 #include "host/package.h"
-#include "host/terminal_message_boxes.h"
 #include "host/text_diff.h"
-#include "options/qh_consts.h"
 #include "options/string_list.h"
 #include "platform/file_util.h"
-#include "platform/memory_registry.h"
 
 namespace fs = std::filesystem;
 
@@ -45,21 +41,6 @@ struct Settings {
   int times = 1;
 };
 
-std::string DefaultRoot() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-    return (fs::path(data) / "quillhook-host").string();
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return (fs::path(home) / ".local/share/quillhook-host").string();
-  throw platform::Error("no HOME to put the host root folder in; give --root DIR");
-}
-
-std::string PackagesDir() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "lib";
-  return (self.parent_path().parent_path() / "lib").string();
-}
-
 // Makes sure the root folder has its default project options file; returns its text.
 std::string PrepareRoot(const fs::path& root) {
   fs::path options = root / "Bin" / "DefProj.dof";
@@ -81,20 +62,17 @@ void PrintIndented(const std::string& text) {
 
 int Run(const Settings& settings, bool build) {
   const std::string versionText = std::to_string(settings.version) + ".0";
-  const fs::path root = fs::absolute(settings.root.empty() ? DefaultRoot() : settings.root);
+  const fs::path root = fs::absolute(settings.root.empty() ? qhhost::DefaultRootFolder() : settings.root);
   const fs::path defaultOptions = root / "Bin" / "DefProj.dof";
   const std::string optionsBefore = PrepareRoot(root);
 
   // The package finds the host's folder through the registry, as it does in the IDE.
-  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(qhconsts::kHostKeyPrefix) + versionText,
-                                             qhconsts::kRootDirValue, root.string());
+  qhhost::RootDirRegistration rootDir(versionText, root.string());
   std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
+  std::cout << "  RootDir in " << rootDir.where() << "\n";
 
-  qhhost::TerminalMessageBoxes boxes(std::cout, stdin,
-                                     settings.answer == "yes" ? platform::MessageAnswer::Yes
-                                                              : platform::MessageAnswer::No);
-  platform::ScopedMessageBoxes boxesInstalled(boxes);
+  auto boxes = qhhost::InstallHostMessageBoxes(
+      std::cout, settings.answer == "yes" ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
   qhhost::HostServices services;
   toolintf::ToolServices = &services;
   struct ClearServices {
@@ -102,7 +80,7 @@ int Run(const Settings& settings, bool build) {
   } clearServices;
 
   const std::string packagePath = settings.packageFile.empty()
-                                      ? qhhost::PackageFileName(PackagesDir(), settings.version)
+                                      ? qhhost::PackageFileName(qhhost::PackagesFolder(), settings.version)
                                       : settings.packageFile;
   qhhost::LoadedPackage package(packagePath);
   std::string description = package.Description(), version = package.Version();
@@ -129,7 +107,7 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (build) {
-    qhhost::BuildSession session(services, boxes, std::cout, logging, settings.dlls);
+    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls);
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
       for (const auto& project : settings.projects) {
@@ -162,7 +140,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({5, 4, 3}))
       ->capture_default_str();
   app.add_option("--package-file", settings.packageFile,
-                 "Load this library instead of lib/libQuillhookN.so beside the program");
+                 "Load this library instead of the package build N beside the program (lib/libQuillhookN.so, QuillhookN.dll on Windows)");
   app.add_option("--root", settings.root,
                  "Host root folder, holding Bin/DefProj.dof (default: quillhook-host under the user's data folder)");
   app.add_option("--log", settings.log, "Switch logging on or off (default: as the package starts)")
@@ -172,7 +150,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"yes", "no"}))
       ->capture_default_str();
   app.add_option("--compile", settings.command,
-                 "The projects' compile command, run by /bin/sh in the project's folder; its exit status is the success");
+                 "The projects' compile command, run by the shell (/bin/sh, or %ComSpec% on Windows) in the project's folder; its exit status is the success");
   app.add_option("--times", settings.times, "Build the projects this many times in a row")
       ->check(CLI::Range(1, 100))
       ->capture_default_str();
