@@ -5,14 +5,14 @@
 
 namespace qhmessages {
 
-class TMessageForm;  // the exception entry dialog; not built yet
+class TMessageForm;  // the exception entry dialog (options/message_form.h)
 
 extern "C" {
-// Exception entry dialog instance; the package itself never sets or reads it.
+// The exception entry dialog while the options dialog shows it; null at other times.
 QH_PACKAGE_API extern TMessageForm* MessageForm;
 }
 
-// Unit start-up and shut-down; the unit owns nothing yet, so both only leave MessageForm empty.
+// Unit start-up and shut-down; the unit owns no dialog, so both only leave MessageForm empty.
 void UnitStartup();
 void UnitShutdown();
 

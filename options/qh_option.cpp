@@ -1,5 +1,7 @@
 #include "options/qh_option.h"
 
+#include "options/option_file.h"
+#include "options/option_keys.h"
 #include "options/qh_consts.h"
 #include "platform/registry.h"
 
@@ -12,22 +14,24 @@ TStringList* DLLString = nullptr;
 TStringList* RealTypeString = nullptr;
 TStringList* RealMessageString = nullptr;
 TStringList* RealDLLString = nullptr;
-bool ActivateLog = true;
-bool ActivateHandle = true;
+// The values come from ClearLogOptions at start-up, which takes them from the table of
+// option_keys.cpp, the one place the defaults are written.
+bool ActivateLog = false;
+bool ActivateHandle = false;
 bool SendEmail = false;
 bool LSaveAll = false;
-bool LRewriteLog = true;
-bool LNotDuplicate = true;
+bool LRewriteLog = false;
+bool LNotDuplicate = false;
 bool LWriteAddress = false;
 bool LWriteAddNoLine = false;
-bool LCompName = true;
-bool LTheDate = true;
-bool LTheTime = true;
-bool LActiveForm = true;
-bool LActiveControl = true;
-bool LExceptionType = true;
-bool LExceptionMessage = true;
-bool LVersionNumber = true;
+bool LCompName = false;
+bool LTheDate = false;
+bool LTheTime = false;
+bool LActiveForm = false;
+bool LActiveControl = false;
+bool LExceptionType = false;
+bool LExceptionMessage = false;
+bool LVersionNumber = false;
 std::int32_t LErrorsNumber = 0;
 // Constructed ahead of every initialiser without a priority, the package's start-up function
 // included, whatever order the loader runs the initialisers of the package's objects in.
@@ -35,31 +39,11 @@ __attribute__((init_priority(101))) std::string EMailAddress;
 __attribute__((init_priority(101))) std::string EMailObject;
 TStringList* EMailMessage = nullptr;
 
-void ClearLogOptions(void) {
-  RealTypeString->Clear();
-  RealMessageString->Clear();
-  RealDLLString->Clear();
-  EMailMessage->Clear();
-  EMailAddress.clear();
-  EMailObject.clear();
-  ActivateLog = true;
-  ActivateHandle = true;
-  SendEmail = false;
-  LSaveAll = false;
-  LRewriteLog = true;
-  LNotDuplicate = true;
-  LWriteAddress = false;
-  LWriteAddNoLine = false;
-  LCompName = true;
-  LTheDate = true;
-  LTheTime = true;
-  LActiveForm = true;
-  LActiveControl = true;
-  LExceptionType = true;
-  LExceptionMessage = true;
-  LVersionNumber = true;
-  LErrorsNumber = 0;
-}
+void ClearLogOptions(void) { ApplyOptionDefaults(); }
+
+void LoadLogOptions(const std::string& FileName) { LoadOptionFile(FileName); }
+
+void SaveLogOptions(const std::string& FileName) { SaveOptionFile(FileName); }
 
 std::optional<std::string> ReadRootDir(std::string_view versionText) {
   std::string key(qhconsts::kHostKeyPrefix);

@@ -1,19 +1,8 @@
 #include "options/string_list.h"
 
-#include <algorithm>
+#include "platform/ascii_text.h"
 
 namespace qhoption {
-namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-}  // namespace
 
 void TStringList::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) {
@@ -44,7 +33,7 @@ int TStringList::Add(std::string text) {
 
 int TStringList::IndexOf(std::string_view text) const {
   for (int i = 0; i < Count(); ++i) {
-    if (EqualsIgnoringAsciiCase(items_[static_cast<std::size_t>(i)], text)) return i;
+    if (platform::AsciiIEquals(items_[static_cast<std::size_t>(i)], text)) return i;
   }
   return -1;
 }

@@ -2,7 +2,8 @@
 // in place: every line the write does not concern keeps its bytes and position, and the file
 // is replaced atomically (temporary file beside it, flush, rename), so a failed write leaves
 // the old file whole. Names and values that could not be read back as written are never
-// stored as they stand. Integer and Boolean reads follow the host's INI class.
+// stored as they stand. Integer and Boolean reads follow the host's INI class. The reading and
+// editing rules are those of IniText (ini_text.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/export.h"
+#include "platform/ini_text.h"
 
 namespace platform {
 
@@ -21,17 +23,35 @@ class QH_PLATFORM_API IniFile {
   // cannot be read is a FileOpenError.
   explicit IniFile(std::string path);
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return text_.name(); }
+  // The bytes as last read or written.
+  const IniText& text() const { return text_; }
 
+  // Reads go to the bytes as last read or written.
   std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view defaultValue) const;
+                         std::string_view defaultValue) const {
+    return text_.ReadString(section, key, defaultValue);
+  }
   std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t defaultValue) const;
-  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
-  bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view key) const;
-  // Key names of a section, in file order (first of each name).
-  std::vector<std::string> ReadSection(std::string_view section) const;
+                           std::int32_t defaultValue) const {
+    return text_.ReadInteger(section, key, defaultValue);
+  }
+  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return text_.ReadBool(section, key, defaultValue);
+  }
+  bool SectionExists(std::string_view section) const { return text_.SectionExists(section); }
+  bool ValueExists(std::string_view section, std::string_view key) const {
+    return text_.ValueExists(section, key);
+  }
+  std::vector<std::string> ReadSection(std::string_view section) const {
+    return text_.ReadSection(section);
+  }
+  std::vector<IniValue> ReadSectionValues(std::string_view section) const {
+    return text_.ReadSectionValues(section);
+  }
+  IniSectionValues SectionValues(std::string_view section) const {
+    return text_.SectionValues(section);
+  }
 
   // Each write changes the file on disk at once (like the host's INI class) and throws
   // WriteError (path and reason) when it cannot; the file then stays as it was.
@@ -41,12 +61,13 @@ class QH_PLATFORM_API IniFile {
   void DeleteKey(std::string_view section, std::string_view key);
   void EraseSection(std::string_view section);
 
- private:
-  // Reads the file again, applies `edit` to its text and writes the result when it differs.
-  void Update(const std::function<std::string(const std::string&)>& edit);
+  // All or nothing: reads the file again (keeping what another program changed since), lets
+  // `edit` read and change its text in memory, and replaces the file once with the result
+  // when it differs. When `edit` throws, or the write fails, the file stays as it was.
+  void Edit(const std::function<void(IniText&)>& edit);
 
-  std::string path_;
-  std::string text_;  // the file's bytes as last read or written
+ private:
+  IniText text_;  // the file's bytes as last read or written
 };
 
 }  // namespace platform

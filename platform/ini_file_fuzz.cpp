@@ -27,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::ini::ParseInteger(platform::ini::Unquote(line.rawValue));
   }
   if (previousEnd != size) std::abort();
-  platform::ini::LineEndOf(text);
-  return 0;
+    return 0;
 }

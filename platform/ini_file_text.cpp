@@ -1,15 +1,9 @@
 #include "platform/ini_file_text.h"
 
+#include "platform/ascii_text.h"
+
 namespace platform::ini {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Fills in kind, name and value of a line whose bounds are set.
 void Classify(std::string_view text, Line& line) {
@@ -72,12 +66,13 @@ std::vector<Line> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
 }
+
+bool NamesEqual(std::string_view a, std::string_view b) { return AsciiIEquals(a, b); }
 
 std::string_view Unquote(std::string_view rawValue) {
   if (rawValue.size() >= 2 && (rawValue.front() == '"' || rawValue.front() == '\'') &&
@@ -111,13 +106,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   std::uint32_t bits = static_cast<std::uint32_t>(value);
   if (negative) bits = 0u - bits;
   return static_cast<std::int32_t>(bits);
-}
-
-std::string_view LineEndOf(std::string_view text) {
-  const auto pos = text.find_first_of("\r\n");
-  if (pos == std::string_view::npos) return "\r\n";
-  if (text[pos] == '\n') return "\n";
-  return pos + 1 < text.size() && text[pos + 1] == '\n' ? "\r\n" : "\r";
 }
 
 std::size_t FindSection(const std::vector<Line>& lines, std::string_view section) {

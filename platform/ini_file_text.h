@@ -31,6 +31,9 @@ struct Line {
 // Space, tab and vertical tab: what Windows trims from names and values.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
+// `s` without the blanks at its ends.
+std::string_view Trim(std::string_view s);
+
 // Every line of the text, in order. CR LF, LF and CR each end a line.
 std::vector<Line> SplitLines(std::string_view text);
 
@@ -44,9 +47,6 @@ std::string_view Unquote(std::string_view rawValue);
 // digits or hexadecimal digits after "$" or "0x"; nothing else may follow. Decimal must fit
 // 32 signed bits; hexadecimal may use all 32 bits ("$FFFFFFFF" is -1). nullopt when invalid.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
-
-// The line end the file already uses (its first one); CR LF for a file without any.
-std::string_view LineEndOf(std::string_view text);
 
 // Index of the first header line named `section`, or lines.size().
 std::size_t FindSection(const std::vector<Line>& lines, std::string_view section);

@@ -148,7 +148,7 @@ TEST(IniFileWriteTest, AwkwardValuesAndNamesReadBackAsWritten) {
                                 "C:\\Program Files\\Demo\\", "'a\""};
   const std::pair<std::string, std::string> names[] = {
       {"Errantscribe", "Email Address"}, {"a b", "#k"}, {"x=y", "k]"}, {";s", "k;"},
-      {"HistoryLists\\hlUnitAliases", "Item0"}, {"", "k"}};
+      {"HistoryLists\\hlUnitAliases", "Item0"}};
   TempFolder dir;
   const std::string path = dir / "t.ini";
   {
@@ -182,6 +182,7 @@ TEST(IniFileWriteTest, TextThatCannotBeStoredIsRefusedAndNothingIsWritten) {
       {"a]b", "k", "v", "section name \"a]b\" holds ']'"},
       {"a\r\n[b", "k", "v", "line break"},
       {" S", "k", "v", "blank"},
+      {"", "k", "v", "section name \"\" is empty"},
   };
   TempFolder dir;
   const std::string path = dir / "t.ini";

@@ -103,6 +103,9 @@ const CliCase kCases[] = {
     {"SubcommandHelpGivesExitCodes", Exe::Fresh, {"lookup", "--help"}, 0, "Exit codes", ""},
     {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "subcommand"},
     {"UnknownHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", "6"}, 64, "", "6"},
+    {"UnknownCommandWithHelpIsUsageError", Exe::Fresh, {"nosuch", "--help"}, 64, "", "no command named \"nosuch\""},
+    {"UnknownOptionsCommandWithHelpIsUsageError", Exe::Fresh, {"options", "nosuch", "--help"}, 64, "", "run 'quillhook options --help'"},
+    {"OptionsHelpListsItsCommands", Exe::Fresh, {"options", "--help"}, 0, "reset", ""},
     {"AddressInNoFormIsUsageError", Exe::Appended, {"lookup", "Demo.exe", "0001:zz"}, 64, "", "\"0001:zz\" is not an address"},
 
     // append
@@ -133,6 +136,13 @@ const CliCase kCases[] = {
     {"LookupUnknownModuleIsTwo", Exe::Appended, {"lookup", "Demo.exe", "--module", "Nope.dpr", "0x10"}, 2, "", "no module \"Nope.dpr\"; it has Demo.dpr, Tools.dpr"},
     {"LookupWithoutTableIsTwo", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "has no line table"},
     {"LookupDamagedTableIsTwo", Exe::Damaged, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "damaged line table"},
+
+    // options (the option file itself is tested in options/)
+    {"OptionsShowOfMissingFileGivesDefaults", Exe::Fresh, {"options", "show", "None.dof"}, 0, "Activate = true (default)\n", "None.dof: no such file"},
+    {"OptionsShowOfFolderIsOne", Exe::Fresh, {"options", "show", "."}, 1, "", "quillhook: .: "},
+    {"OptionsSetUnknownNameIsUsageError", Exe::Fresh, {"options", "set", "New.dof", "Nope=1"}, 64, "", "the names are Activate, "},
+    {"OptionsSetIntoMissingFolderIsOne", Exe::Fresh, {"options", "set", "gone/New.dof", "Activate=0"}, 1, "", "gone/New.dof"},
+    {"OptionsSetWithMissingMessageFileIsOne", Exe::Fresh, {"options", "set", "New.dof", "--email-message-file", "None.txt"}, 1, "", "None.txt: no such file"},
 
     // symbolize (its annotation itself is tested in symbolize_test.cpp)
     {"SymbolizeWithoutTableIsTwo", Exe::Fresh, {"symbolize", "Demo.exe"}, 2, "", "has no line table"},
@@ -255,6 +265,36 @@ TEST_F(QuillhookCli, UsesErrorsNameTheFile) {
   EXPECT_NE(missing.err.find("Gone.dpr"), std::string::npos) << missing.err;
   const Result badState = Run({"uses", "maybe", "Demo.dpr"});
   EXPECT_EQ(badState.exitCode, 64);
+}
+
+TEST_F(QuillhookCli, OptionsSetShowAndResetKeepTheHostsSections) {
+  const std::string host = "[Compiler]\r\nD=1\r\n\r\n[Linker]\r\nMapFile=3\r\n";
+  WriteFile(dir_ / "Demo.dof", host);
+  WriteFile(dir_ / "message.txt", "Hello,\n\nit broke.\n");
+  const Result set = Run({"options", "set", "Demo.dof", "send email=on", "--ignore", "EAbort=stop\r\nnow",
+                          "--dll", "Tools.dpr", "--ignore", "EConvert", "--unignore", "eabort", "--dll",
+                          "TOOLS.DPR", "Errors Number=25", "--email-message-file", "message.txt"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const std::string saved = ReadFile(dir_ / "Demo.dof");
+  EXPECT_EQ(saved.substr(0, host.size()), host);
+  for (const char* line : {"\r\nSend Email=1\r\n", "\r\nErrors Number=25\r\n", "\r\nCount=1\r\nT0=EConvert\r\nM0=\r\n",
+                           "\r\nDLL Count=1\r\nDLL0=Tools.dpr\r\n", "\r\nEMail Message Line Count=3\r\nLine0=Hello,\r\nLine1=\r\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+  const Result json = Run({"options", "show", "Demo.dof", "--json"});
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_NE(json.out.find("\"Send Email\": true,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"Exceptions\": [\n    {\"Type\": \"EConvert\", \"Message\": \"\"}\n  ],"), std::string::npos);
+
+  const Result bad = Run({"options", "set", "Demo.dof", "--dll", "More.dpr", "Activate=maybe"});
+  EXPECT_EQ(bad.exitCode, 64);
+  EXPECT_EQ(ReadFile(dir_ / "Demo.dof"), saved) << "a refused change wrote the file";
+
+  ASSERT_EQ(Run({"options", "reset", "Demo.dof"}).exitCode, 0);
+  const Result shown = Run({"options", "show", "Demo.dof"});
+  EXPECT_NE(shown.out.find("Send Email = false\n"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("(default)"), std::string::npos) << "reset leaves keys out";
+  EXPECT_EQ(ReadFile(dir_ / "Demo.dof").substr(0, host.size()), host);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ using CommandFactory = Command (*)(CLI::App& parent);
 Command AddAppendCommand(CLI::App& parent);
 Command AddDumpCommand(CLI::App& parent);
 Command AddLookupCommand(CLI::App& parent);
+Command AddOptionsCommand(CLI::App& parent);
 Command AddSymbolizeCommand(CLI::App& parent);
 Command AddUsesCommand(CLI::App& parent);
 

@@ -3,6 +3,7 @@
 // other work is in the <name>_command.cpp files.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <vector>
@@ -26,9 +27,30 @@ constexpr CommandFactory kCommands[] = {
     AddAppendCommand,
     AddDumpCommand,
     AddLookupCommand,
+    AddOptionsCommand,
     AddSymbolizeCommand,
     AddUsesCommand,
 };
+
+// A word where a subcommand is due that names none: CLI11 acts on --help before it looks at such
+// a word, so without this check `quillhook nosuch --help` would print the top help and succeed.
+// The message names the word and the help that lists the commands; empty when all is well.
+std::string UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* current = &app;
+  std::string path = "quillhook";
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    const auto subcommands = current->get_subcommands(nullptr);
+    if (subcommands.empty() || word.empty() || word[0] == '-') return "";
+    const auto named = std::find_if(subcommands.begin(), subcommands.end(),
+                                    [&](const CLI::App* sub) { return sub->check_name(word); });
+    if (named == subcommands.end())
+      return "no command named \"" + word + "\"; run '" + path + " --help' for the list";
+    current = *named;
+    path += " " + word;
+  }
+  return "";
+}
 
 int Run(const Command& command) {
   try {
@@ -63,6 +85,10 @@ int main(int argc, char** argv) {
   std::vector<Command> commands;
   for (CommandFactory factory : kCommands) commands.push_back(factory(app));
 
+  if (const std::string unknown = UnknownSubcommand(app, argc, argv); !unknown.empty()) {
+    PrintError(unknown);
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

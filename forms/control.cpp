@@ -1,0 +1,121 @@
+#include "forms/control.h"
+#include "forms/controls.h"
+
+#include <exception>
+
+namespace forms {
+
+TControl::TControl(TControl* parent, std::string name, TBounds bounds)
+    : parent_(parent), name_(std::move(name)), bounds_(bounds) {}
+
+TControl::~TControl() {
+  // Children's peers go before their parent's, which may own the native children.
+  DestroyPeers();
+}
+
+TForm* TControl::Form() {
+  TControl* control = this;
+  while (control->parent_) control = control->parent_;
+  return control->Kind() == ControlKind::Form ? static_cast<TForm*>(control) : nullptr;
+}
+
+void TControl::SetBounds(const TBounds& bounds) {
+  bounds_ = bounds;
+  Changed();
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Changed();
+}
+
+void TControl::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed();
+}
+
+void TControl::Changed() {
+  if (peer_) peer_->StateChanged();
+}
+
+void TControl::CreatePeers(Backend& backend, Peer* parentPeer) {
+  peer_ = backend.CreatePeer(*this, parentPeer);
+  for (auto& child : children_) child->CreatePeers(backend, peer_.get());
+}
+
+void TControl::DestroyPeers() {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->DestroyPeers();
+  peer_.reset();
+}
+
+void HandleUserAction(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    CurrentBackend().ShowException(error.what());
+  } catch (...) {
+    CurrentBackend().ShowException("unknown error");
+  }
+}
+
+TForm::TForm(std::string name, TBounds clientArea) : TControl(nullptr, std::move(name), clientArea) {}
+
+TForm::~TForm() { DestroyPeers(); }
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  Changed();
+}
+
+TModalResult TForm::ShowModal() {
+  Backend& backend = CurrentBackend();
+  if (!peersMade_) {
+    CreatePeers(backend, nullptr);
+    peersMade_ = true;
+  }
+  modalResult_ = TModalResult::None;
+  if (OnShow) OnShow(this);
+  showing_ = true;
+  struct Hide {
+    bool& showing;
+    ~Hide() { showing = false; }
+  } hide{showing_};
+  TModalResult result = backend.RunModal(*this);
+  if (result == TModalResult::None) result = TModalResult::Cancel;
+  modalResult_ = result;
+  return result;
+}
+
+namespace {
+
+// The first enabled button below `control` for which `wanted` holds, in creation order.
+TButton* FindButton(TControl& control, bool (TButton::*wanted)() const) {
+  for (auto& child : control.Controls()) {
+    if (child->Kind() == ControlKind::Button) {
+      auto* button = static_cast<TButton*>(child.get());
+      if ((button->*wanted)()) return button;
+    }
+    if (TButton* found = FindButton(*child, wanted)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TForm::UserEnter() {
+  if (TButton* button = FindButton(*this, &TButton::Default)) button->UserClick();
+}
+
+void TForm::UserEscape() {
+  if (TButton* button = FindButton(*this, &TButton::Cancel)) {
+    button->UserClick();
+  } else {
+    SetModalResult(TModalResult::Cancel);
+  }
+}
+
+void TForm::UserClose() { SetModalResult(TModalResult::Cancel); }
+
+}  // namespace forms

@@ -1,0 +1,174 @@
+#include "forms/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "forms/headless.h"
+
+namespace forms {
+namespace {
+
+// A form with an OK and a Cancel button, a check box and an edit, shown through the headless
+// backend.
+struct SmallForm {
+  TForm form{"Small", {0, 0, 200, 100}};
+  TCheckBox* box = TControl::Make<TCheckBox>(form, "Box", TBounds{8, 8, 100, 17});
+  TEdit* edit = TControl::Make<TEdit>(form, "Edit", TBounds{8, 30, 100, 21});
+  TButton* ok = TControl::Make<TButton>(form, "OK", TBounds{8, 60, 75, 25}, TBitBtnKind::OK);
+  TButton* cancel = TControl::Make<TButton>(form, "Cancel", TBounds{90, 60, 75, 25}, TBitBtnKind::Cancel);
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  ScopedBackend installed{backend};
+  platform::RecordingMessageBoxes boxes;
+  platform::ScopedMessageBoxes boxesInstalled{boxes};
+};
+
+TEST_F(ControlsTest, CheckBoxClickRunsOnUserClickAndOnEveryProgramChangeOnly) {
+  SmallForm f;
+  int clicks = 0;
+  f.box->OnClick = [&](TControl* sender) {
+    EXPECT_EQ(sender, f.box);
+    ++clicks;
+  };
+  f.box->SetChecked(false);  // the state it has
+  EXPECT_EQ(clicks, 0);
+  f.box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  f.box->UserClick();
+  EXPECT_FALSE(f.box->Checked());
+  EXPECT_EQ(clicks, 2);
+  f.box->SetEnabled(false);
+  f.box->UserClick();  // a disabled box cannot be clicked
+  EXPECT_FALSE(f.box->Checked());
+  EXPECT_EQ(clicks, 2);
+  f.box->SetChecked(true);  // but the program may still change it
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ControlsTest, EditRaisesOnChangeOnEveryChangeAndItsKeyFilterMayCancel) {
+  SmallForm f;
+  std::vector<std::string> seen;
+  f.edit->OnChange = [&](TControl*) { seen.push_back(f.edit->Text()); };
+  f.edit->OnKeyPress = [](TControl*, char& key) {
+    if (key == 'x') key = '\0';
+  };
+  f.edit->SetText("a");
+  f.edit->SetText("a");
+  f.edit->UserEdited("ab");
+  f.edit->UserEdited("ab");
+  f.edit->SetText("");
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", ""}));
+  EXPECT_EQ(f.edit->UserKeyPress('x'), '\0');
+  EXPECT_EQ(f.edit->UserKeyPress('y'), 'y');
+}
+
+TEST_F(ControlsTest, MemoKeepsItsTextWithCrLfAndSplitsItIntoLines) {
+  SmallForm f;
+  TMemo* memo = TControl::Make<TMemo>(f.form, "Memo", TBounds{});
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty", "", "", {}},
+      {"one line", "abc", "abc", {"abc"}},
+      {"lf", "a\nb", "a\r\nb", {"a", "b"}},
+      {"lone cr", "a\rb", "a\r\nb", {"a", "b"}},
+      {"crlf", "a\r\nb", "a\r\nb", {"a", "b"}},
+      {"trailing break has no empty last line", "a\r\n", "a\r\n", {"a"}},
+      {"empty line inside", "a\r\n\r\nb", "a\r\n\r\nb", {"a", "", "b"}},
+  };
+  for (const Case& c : cases) {
+    memo->SetText(c.in);
+    EXPECT_EQ(memo->Text(), c.text) << c.name;
+    EXPECT_EQ(memo->Lines(), c.lines) << c.name;
+  }
+  memo->SetLines({"x", "y"});
+  EXPECT_EQ(memo->Text(), "x\r\ny");
+}
+
+TEST_F(ControlsTest, UpDownReadsItsPositionFromTheEditWithinItsRange) {
+  SmallForm f;
+  TUpDown* upDown = TControl::Make<TUpDown>(f.form, "UpDown", TBounds{}, *f.edit, 0, 32000);
+  struct Case {
+    std::string text;
+    int position;
+  } cases[] = {
+      {"0", 0}, {"17", 17}, {"32000", 32000}, {"32001", 32000}, {"99999999999999999999", 32000},
+      {"00000000000000000123", 123}, {"", 0}, {"1a", 0},
+  };
+  for (const Case& c : cases) {
+    f.edit->SetText(c.text);
+    EXPECT_EQ(upDown->Position(), c.position) << '"' << c.text << '"';
+  }
+  upDown->SetPosition(-5);
+  EXPECT_EQ(f.edit->Text(), "0");
+  upDown->UserStep(-1);  // no wrap-around at either end
+  EXPECT_EQ(f.edit->Text(), "0");
+  upDown->SetPosition(40000);
+  EXPECT_EQ(f.edit->Text(), "32000");
+  upDown->UserStep(+1);
+  EXPECT_EQ(f.edit->Text(), "32000");
+  upDown->UserStep(-1);
+  EXPECT_EQ(f.edit->Text(), "31999");
+}
+
+TEST_F(ControlsTest, GridKeepsItsSelectionOnADataRow) {
+  SmallForm f;
+  TDrawGrid* grid = TControl::Make<TDrawGrid>(f.form, "Grid", TBounds{}, std::vector<int>{50}, 12, 16);
+  EXPECT_EQ(grid->Row(), 1);
+  grid->SetRow(0);  // the header cannot be selected
+  grid->SetRow(12);  // nor a row past the end
+  EXPECT_EQ(grid->Row(), 1);
+  grid->SetRow(11);
+  grid->SetRowCount(5);
+  EXPECT_EQ(grid->Row(), 4);
+}
+
+TEST_F(ControlsTest, ShowModalRunsOnShowThenTheUserAndEndsWithTheButtonsResult) {
+  struct Case {
+    const char* name;
+    bool okEnabled;
+    std::function<void(TForm&)> user;
+    TModalResult result;
+  } cases[] = {
+      {"enter clicks the default button", true, [](TForm& form) { form.UserEnter(); }, TModalResult::OK},
+      {"enter with the default button disabled does nothing", false,
+       [](TForm& form) { form.UserEnter(); }, TModalResult::Cancel},
+      {"esc clicks the cancel button", true, [](TForm& form) { form.UserEscape(); }, TModalResult::Cancel},
+      {"closing the window cancels", true, [](TForm& form) { form.UserClose(); }, TModalResult::Cancel},
+  };
+  for (const Case& c : cases) {
+    SmallForm f;
+    std::vector<std::string> events;
+    f.form.OnShow = [&](TControl*) { events.push_back("show"); };
+    f.ok->OnClick = [&](TControl*) { events.push_back("ok"); };
+    f.cancel->OnClick = [&](TControl*) { events.push_back("cancel"); };
+    f.ok->SetEnabled(c.okEnabled);
+    backend.QueueModal([&](TForm& form) {
+      events.push_back("user");
+      c.user(form);
+    });
+    EXPECT_EQ(f.form.ShowModal(), c.result) << c.name;
+    EXPECT_EQ(events.front(), "show") << c.name;
+    EXPECT_FALSE(f.form.Showing()) << c.name;
+  }
+}
+
+TEST_F(ControlsTest, AnErrorInAUserStartedHandlerIsShownAndTheButtonStillClosesTheForm) {
+  SmallForm f;
+  f.ok->OnClick = [](TControl*) { throw std::runtime_error("disk full"); };
+  backend.QueueModal([&](TForm&) { f.ok->UserClick(); });
+  EXPECT_EQ(f.form.ShowModal(), TModalResult::OK);
+  EXPECT_EQ(backend.exceptions(), std::vector<std::string>{"disk full"});
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].icon, platform::MessageIcon::Error);
+}
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,232 @@
+// The Qt backend's wiring of the two dialogs: real widgets, offscreen, driven with QTest. The
+// rules themselves are tested headless (options/*_test.cpp); these prove that clicks, keys,
+// double-clicks, the question box and the file dialog reach them.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "forms/qt/qt_backend.h"
+#include "forms/qt/qt_peer.h"
+#include "options/message_form.h"
+#include "options/options_form.h"
+#include "options/qh_messages.h"
+
+namespace qhoption {
+extern const std::string_view kBuildVersionText = "5.0";
+}
+
+namespace {
+
+using forms::TModalResult;
+using forms::qt::WidgetOf;
+
+// Closes every window still open, so that a failed check cannot leave a modal loop running.
+void CloseWindows() {
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!modal->close()) modal->hide();
+  }
+}
+
+// Runs `action` on the modal window that shows up above `below`, once it is visible.
+void WhenModal(std::function<void(QWidget*)> action, QWidget* below = nullptr) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, below, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == below || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+    if (QTest::currentTestFailed()) CloseWindows();
+  });
+  timer->start(5);
+}
+
+// A click on a check box's square.
+void ClickBox(forms::TControl& box) { QTest::mouseClick(WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8)); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(forms::TModalResult)
+
+class DialogsWiring : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    qhmessages::UnitStartup();
+    qhoption::UnitStartup();
+    chosenFile_ = std::nullopt;
+    backend_ = forms::qt::MakeQtBackend({[this](const forms::TOpenDialog& dialog) {
+      seenTitle_ = dialog.Title;
+      return chosenFile_;
+    }});
+    installed_ = std::make_unique<forms::ScopedBackend>(*backend_);
+  }
+
+  void cleanup() {
+    installed_.reset();
+    backend_.reset();
+    qhoption::UnitShutdown();
+    qhmessages::UnitShutdown();
+  }
+
+  void aClickOnSaveAllRunsItsRuleAndOkCommits() {
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    WhenModal([&](QWidget*) {
+      dialog.Big->SetActivePageIndex(3);
+      ClickBox(*dialog.SaveAll);
+      QVERIFY(dialog.SaveAll->Checked());
+      QVERIFY(!WidgetOf(*dialog.RewriteLog)->isEnabled());
+      QVERIFY(!static_cast<QCheckBox*>(WidgetOf(*dialog.RewriteLog))->isChecked());
+      QTest::mouseClick(WidgetOf(*dialog.OK), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::OK);
+    QVERIFY(qhoption::LSaveAll);
+    QVERIFY(!qhoption::LRewriteLog);
+  }
+
+  void aDoubleClickOnARowOpensTheEntryDialogFilled() {
+    qhoption::RealTypeString->Add("EAbort");
+    qhoption::RealMessageString->Add("one\r\ntwo");
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    QString typeShown;
+    WhenModal([&](QWidget* options) {
+      QWidget* grid = WidgetOf(*dialog.Exceptions);
+      WhenModal(
+          [&](QWidget* entry) {
+            typeShown = static_cast<QLineEdit*>(WidgetOf(*qhmessages::MessageForm->ExceptionType))->text();
+            QTest::keyClick(entry, Qt::Key_Escape);
+            WhenModal([](QWidget* back) { QTest::keyClick(back, Qt::Key_Escape); });
+          },
+          options);
+      // Row 1 is the second band of 17 pixels below the header.
+      QTest::mouseDClick(static_cast<QAbstractScrollArea*>(grid)->viewport(), Qt::LeftButton, {}, QPoint(20, 25));
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::Cancel);
+    QCOMPARE(typeShown, QStringLiteral("EAbort"));
+    QCOMPARE(qhoption::RealTypeString->Count(), 1);
+  }
+
+  void keysIntoTheCountField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits") << "12" << "12";
+    QTest::newRow("letters are dropped") << "1a2b" << "12";
+    QTest::newRow("sign and blank are dropped") << "-3 4" << "34";
+  }
+
+  void keysIntoTheCountField() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    qhoption::LRewriteLog = false;  // the count field is enabled
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    WhenModal([&](QWidget* window) {
+      dialog.Big->SetActivePageIndex(3);
+      auto* edit = static_cast<QLineEdit*>(WidgetOf(*dialog.ErrorsNumber));
+      edit->setFocus();
+      edit->end(false);
+      QTest::keyClick(edit, Qt::Key_Backspace);  // the "0" goes: backspace passes the filter
+      QTest::keyClicks(edit, typed);
+      QCOMPARE(edit->text(), shown);
+      QTest::keyClick(window, Qt::Key_Return);
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::OK);
+    QCOMPARE(qhoption::LErrorsNumber, shown.toInt());
+  }
+
+  void enterAndEscInTheEntryDialog_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<TModalResult>("result");
+    QTest::newRow("enter with a type is OK") << "EAbort" << int(Qt::Key_Return) << TModalResult::OK;
+    QTest::newRow("enter without a type does nothing") << "" << int(Qt::Key_Return) << TModalResult::Cancel;
+    QTest::newRow("esc cancels") << "EAbort" << int(Qt::Key_Escape) << TModalResult::Cancel;
+  }
+
+  void enterAndEscInTheEntryDialog() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(TModalResult, result);
+    qhmessages::TMessageForm entry;
+    WhenModal([&](QWidget* window) {
+      QTest::keyClicks(WidgetOf(*entry.ExceptionType), typed);
+      QTest::keyClick(WidgetOf(*entry.ExceptionType), Qt::Key(key));
+      // Still open when the key did nothing: leave by the close box.
+      if (window->isVisible()) window->close();
+    });
+    QCOMPARE(entry.ShowModal(), result);
+    QCOMPARE(entry.ExceptionType->Text(), typed.toStdString());
+  }
+
+  void theRemovalQuestion_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("left");
+    QTest::newRow("yes removes") << QMessageBox::Yes << 0;
+    QTest::newRow("no keeps") << QMessageBox::No << 1;
+  }
+
+  void theRemovalQuestion() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, left);
+    qhoption::RealDLLString->Add("Lib.dpr");
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    QString title, text;
+    bool noIsDefault = false;
+    WhenModal([&](QWidget* window) {
+      dialog.Big->SetActivePageIndex(1);
+      WhenModal(
+          [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+            WhenModal([](QWidget* back) { QTest::keyClick(back, Qt::Key_Return); });
+          },
+          window);
+      QTest::mouseClick(WidgetOf(*dialog.Sub2), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::OK);
+    QCOMPARE(title, QStringLiteral("Warning."));
+    QCOMPARE(text, QStringLiteral("Are you sure ?"));
+    QVERIFY(noIsDefault);
+    QCOMPARE(qhoption::RealDLLString->Count(), left);
+  }
+
+  void theFileDialogsAnswerGoesIntoTheList() {
+    chosenFile_ = "/projects/Lib.dpr";
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    WhenModal([&](QWidget* window) {
+      dialog.Big->SetActivePageIndex(1);
+      QTest::mouseClick(WidgetOf(*dialog.Add2), Qt::LeftButton);
+      QTest::keyClick(window, Qt::Key_Return);
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::OK);
+    QCOMPARE(seenTitle_, std::string("Open DLL"));
+    QCOMPARE(qhoption::RealDLLString->Count(), 1);
+    QCOMPARE(qhoption::RealDLLString->Get(0), std::string("/projects/Lib.dpr"));
+  }
+
+  void theNameFilterKeepsADescriptionThatNamesItsPattern() {
+    QCOMPARE(forms::qt::QtNameFilter("DLL project file (*.dpr)|*.dpr"), QStringLiteral("DLL project file (*.dpr)"));
+    QCOMPARE(forms::qt::QtNameFilter("Projects|*.dpr;*.dpk|All|*"), QStringLiteral("Projects (*.dpr *.dpk);;All (*)"));
+  }
+
+ private:
+  std::optional<std::string> chosenFile_;
+  std::string seenTitle_;
+  std::unique_ptr<forms::Backend> backend_;
+  std::unique_ptr<forms::ScopedBackend> installed_;
+};
+
+QTEST_MAIN(DialogsWiring)
+#include "dialogs_wiring_test.moc"

@@ -1,0 +1,64 @@
+#include "forms/qt/qt_form_dialog.h"
+
+#include <QPushButton>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+
+#include "forms/qt/qt_peer.h"
+
+namespace forms::qt {
+
+QFont DialogFont(const TFont& font) {
+  // Faces of the same design first, then any sans; each at the form's pixel height.
+  const QString wanted[] = {ToQt(font.Name), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                            QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  const QStringList installed = QFontDatabase::families();
+  QFont chosen;
+  chosen.setStyleHint(QFont::SansSerif);
+  for (const QString& family : wanted) {
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+      chosen.setFamily(family);
+      break;
+    }
+  }
+  chosen.setPixelSize(font.PixelHeight);
+  return chosen;
+}
+
+FormDialog::FormDialog(TForm& form) : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                           Qt::WindowCloseButtonHint),
+                                      form_(form) {
+  setFont(DialogFont(form.Font()));
+  setFixedSize(form.Bounds().Width, form.Bounds().Height);
+  setModal(true);
+}
+
+void FormDialog::ShowResult() {
+  if (form_.ModalResult() != TModalResult::None && isVisible())
+    done(form_.ModalResult() == TModalResult::OK ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter on a focused button is that button's click; elsewhere it is the default button's.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        button->click();
+      } else {
+        form_.UserEnter();
+      }
+      return;
+    case Qt::Key_Escape:
+      form_.UserEscape();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void FormDialog::reject() { form_.UserClose(); }
+
+}  // namespace forms::qt

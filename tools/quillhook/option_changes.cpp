@@ -1,0 +1,135 @@
+#include "tools/quillhook/option_changes.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "options/option_keys.h"
+#include "options/qh_option.h"
+#include "platform/ascii_text.h"
+
+namespace quillhook {
+namespace {
+
+using qhoption::KeyForm;
+using qhoption::kOptionKeys;
+using qhoption::OptionKey;
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string ScalarNames() {
+  std::string names;
+  for (const OptionKey& row : kOptionKeys) {
+    if (row.form == KeyForm::Count || row.form == KeyForm::Entry) continue;
+    if (!names.empty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
+std::string CheckedValue(const OptionKey& row, std::string_view value) {
+  const std::string name(row.name);
+  if (row.form == KeyForm::Boolean) {
+    for (const auto* yes : {"1", "true", "on"})
+      if (platform::AsciiIEquals(value, yes)) return "1";
+    for (const auto* no : {"0", "false", "off"})
+      if (platform::AsciiIEquals(value, no)) return "0";
+    throw OptionUsageError(name + ": \"" + std::string(value) +
+                           "\" is not a Boolean; use 1, 0, true, false, on or off");
+  }
+  if (row.form == KeyForm::Integer) {
+    std::int32_t number = 0;
+    const char* end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, number);
+    if (value.empty() || value.front() == '+' || error != std::errc() || at != end)
+      throw OptionUsageError(name + ": \"" + std::string(value) +
+                             "\" is not a decimal integer from -2147483648 to 2147483647");
+    return std::to_string(number);
+  }
+  if (HoldsLineBreak(value)) throw OptionUsageError(name + ": the value cannot hold a line break");
+  return std::string(value);
+}
+
+}  // namespace
+
+OptionChange ParseAssignment(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos)
+    throw OptionUsageError("\"" + std::string(text) + "\" is not NAME=VALUE");
+  const std::string_view name = text.substr(0, equals);
+  for (const OptionKey& row : kOptionKeys) {
+    if (row.form == KeyForm::Count || row.form == KeyForm::Entry) continue;
+    if (platform::AsciiIEquals(row.name, name))
+      return {OptionChangeKind::Assign, std::string(row.name), CheckedValue(row, text.substr(equals + 1))};
+  }
+  throw OptionUsageError("no option named \"" + std::string(name) + "\"; the names are " + ScalarNames() +
+                         " (lists change through --ignore, --unignore, --dll, --remove-dll and "
+                         "--email-message-file)");
+}
+
+OptionChange ParseIgnore(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  OptionChange change = ParseListItem(OptionChangeKind::Ignore, text.substr(0, equals));
+  if (equals != std::string_view::npos) change.value = std::string(text.substr(equals + 1));
+  return change;
+}
+
+OptionChange ParseListItem(OptionChangeKind kind, std::string_view text) {
+  if (text.empty()) throw OptionUsageError("an empty exception type or DLL project");
+  if (HoldsLineBreak(text))
+    throw OptionUsageError("\"" + std::string(text) + "\": an exception type or DLL project cannot hold a line break");
+  return {kind, std::string(text), ""};
+}
+
+void ApplyChange(const OptionChange& change) {
+  using qhoption::RealDLLString;
+  using qhoption::RealMessageString;
+  using qhoption::RealTypeString;
+  switch (change.kind) {
+    case OptionChangeKind::Assign:
+      for (const OptionKey& row : kOptionKeys) {
+        if (row.name != change.key) continue;
+        if (auto* flag = std::get_if<bool*>(&row.variable)) **flag = change.value == "1";
+        else if (auto* number = std::get_if<std::int32_t*>(&row.variable)) **number = std::stoi(change.value);
+        else if (auto* text = std::get_if<std::string*>(&row.variable)) **text = change.value;
+      }
+      break;
+    case OptionChangeKind::Ignore:
+      if (const int at = RealTypeString->IndexOf(change.key); at >= 0) {
+        RealMessageString->Put(at, change.value);
+      } else {
+        RealTypeString->Add(change.key);
+        RealMessageString->Add(change.value);
+      }
+      break;
+    case OptionChangeKind::Unignore:
+      for (int at; (at = RealTypeString->IndexOf(change.key)) >= 0;) {
+        RealTypeString->Delete(at);
+        RealMessageString->Delete(at);
+      }
+      break;
+    case OptionChangeKind::AddDll:
+      if (RealDLLString->IndexOf(change.key) < 0) RealDLLString->Add(change.key);
+      break;
+    case OptionChangeKind::RemoveDll:
+      for (int at; (at = RealDLLString->IndexOf(change.key)) >= 0;) RealDLLString->Delete(at);
+      break;
+    case OptionChangeKind::EMailMessage:
+      qhoption::EMailMessage->Clear();
+      for (std::string& line : SplitLines(change.value)) qhoption::EMailMessage->Add(std::move(line));
+      break;
+  }
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    lines.emplace_back(text.substr(pos, end - pos));
+    if (end == text.size()) break;
+    pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+  return lines;
+}
+
+}  // namespace quillhook

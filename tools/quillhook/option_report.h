@@ -1,0 +1,20 @@
+// What `quillhook options show` prints of the committed option set: one line per key in file
+// order, or one JSON object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillhook {
+
+// One "Key = value" line per key in file order: Booleans true/false, integers in decimal,
+// strings quoted with control characters escaped; " (default)" after each key named in
+// `defaulted` (the keys whose value came from a default on load).
+std::string OptionsText(const std::vector<std::string>& defaulted);
+
+// One JSON object: each scalar under its key name (Booleans, numbers, strings), then
+// "Exceptions" (a list of {"Type", "Message"}), "DLLs" and "EMail Message" (lists of strings).
+// Bytes above 0x7F are escaped as the Latin-1 character of the same value.
+std::string OptionsJson();
+
+}  // namespace quillhook

@@ -1,0 +1,18 @@
+// `quillhook options` and its subcommands, each of which works on one option file named FILE.
+// A subcommand offers one factory that adds its parser to the options group and binds its FILE
+// argument to `file`; options_command.cpp lists the factories and runs the chosen one.
+#pragma once
+
+#include <string>
+
+#include "tools/quillhook/command.h"
+
+namespace quillhook {
+
+using OptionsCommandFactory = Command (*)(CLI::App& options, std::string& file);
+
+Command AddOptionsShowCommand(CLI::App& options, std::string& file);
+Command AddOptionsSetCommand(CLI::App& options, std::string& file);
+Command AddOptionsResetCommand(CLI::App& options, std::string& file);
+
+}  // namespace quillhook
