@@ -15,42 +15,18 @@ set -euo pipefail
 out=$1
 dwarf2map=$2
 here=$(cd "$(dirname "$0")" && pwd)
-wine=/usr/lib/wine/wine64
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-for f in bin/quillhook-host.exe bin/Quillhook5.dll bin/libqhplatform.dll bin/libqhtoolintf.dll \
-  bin/quillhook.exe tests/unix_run.exe; do
-  [ -f "$out/$f" ] || skip "$out/$f is missing (the win64 build makes it: ./run build)"
-done
-[ -x "$wine" ] || skip "$wine is missing (Debian package wine64)"
+# shellcheck source=../../scripts/wine_session.sh
+source "$here/../../scripts/wine_session.sh"
+wine_require "$out" bin/quillhook-host.exe bin/Quillhook5.dll bin/libqhplatform.dll bin/libqhtoolintf.dll \
+  bin/quillhook.exe tests/unix_run.exe
 command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is missing (Debian package mingw-w64)"
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 # expect WHAT TEXT PATTERN: TEXT holds a line matching the extended regular expression.
 expect() { grep -Eq -- "$3" <<<"$2" || fail "$1: no line matching /$3/"; }
 
-work=$(mktemp -d)
-# No Mono or Gecko installers, no menu entries or file associations in the user's home.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
+wine_session
+unset DISPLAY
 run() { "$wine" "$@" </dev/null 2>&1 | tr -d '\r'; }
 
 # The installation: one folder, as the README tells a Windows user to lay it out.
@@ -73,6 +49,7 @@ done
 "$wine" wineboot -i >/dev/null 2>&1
 # Windows without an X server: Wine's null display driver still creates the message boxes.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+wine_restart
 
 cp -R "$here" "$work/project"
 rm -f "$work/project/wine_loop_test.sh" "$work/project/unix_run.cpp"
@@ -129,8 +106,4 @@ report=$(run "${host[@]}" --log off build Demo.dpr --compile "$compile") || fail
 expect "logging off" "$report" '^    -  Errantscribe,$'
 cmp -s Demo.dpr "$work/Demo.dpr.original" || fail "Demo.dpr differs from the original after logging off"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures Wine loop check(s) failed"
-  exit 1
-fi
-echo "the Wine loop passed"
+wine_finish "Wine loop"
