@@ -59,7 +59,8 @@ class Backend {
   virtual void ShowException(std::string_view message) = 0;
 };
 
-// The process-wide backend: the headless one until someone installs another.
+// The process-wide backend until someone installs another: the headless one, or the Win32
+// backend on Windows builds.
 Backend& CurrentBackend();
 // Installs `backend` for the whole process (the caller keeps ownership); nullptr restores the
 // headless default.

@@ -17,8 +17,8 @@ dwarf2map=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
-wine_require "$out" bin/quillhook-host.exe bin/Quillhook5.dll bin/libqhplatform.dll bin/libqhtoolintf.dll \
-  bin/quillhook.exe tests/unix_run.exe
+installed=(quillhook-host.exe Quillhook5.dll libqhplatform.dll libqhtoolintf.dll libqhforms.dll quillhook.exe)
+wine_require "$out" "${installed[@]/#/bin/}" tests/unix_run.exe
 command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is missing (Debian package mingw-w64)"
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
 
@@ -32,15 +32,14 @@ run() { "$wine" "$@" </dev/null 2>&1 | tr -d '\r'; }
 # The installation: one folder, as the README tells a Windows user to lay it out.
 install="$work/Quillhook"
 mkdir -p "$install"
-for f in quillhook-host.exe Quillhook5.dll libqhplatform.dll libqhtoolintf.dll quillhook.exe; do
-  cp "$out/bin/$f" "$install/"
-done
-# Every package build loads with system DLLs and the two DLLs beside it, nothing else.
-for f in Quillhook5.dll quillhook-host.exe; do
+for f in "${installed[@]}"; do cp "$out/bin/$f" "$install/"; done
+# Each file loads with Windows' own DLLs and the installation's, nothing else (no compiler run time).
+for f in "${installed[@]}"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$install/$f" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
   for dll in $dlls; do
     case $dll in
-      KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | ADVAPI32.DLL | LIBQHPLATFORM.DLL | LIBQHTOOLINTF.DLL) ;;
+      KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | ADVAPI32.DLL | GDI32.DLL | COMCTL32.DLL | COMDLG32.DLL) ;;
+      LIBQHPLATFORM.DLL | LIBQHTOOLINTF.DLL | LIBQHFORMS.DLL) ;;
       *) fail "$f imports $dll, which neither Windows nor the installation folder provides" ;;
     esac
   done

@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 
-#include "forms/win32/win32_backend.h"
 #include "forms/win32/win32_peer.h"
 #include "options/message_form.h"
 #include "options/options_form.h"
@@ -84,8 +83,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs entry TYPE\n");
     return 2;
   }
-  auto backend = forms::win32::MakeWin32Backend();
-  forms::ScopedBackend installed(*backend);
+  // No backend installed: the Windows builds' default, the Win32 one, shows the dialogs.
   qhmessages::UnitStartup();
   qhoption::UnitStartup();
   int status = 3;
