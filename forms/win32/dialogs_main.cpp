@@ -3,10 +3,14 @@
 // window is and how it was closed, for the Wine test that drives it with keys and takes
 // pictures of it.
 //
-// Usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs entry TYPE
+// Usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs remove OPTIONFILE |
+//        qh-dialogs entry TYPE
 //   options: loads OPTIONFILE into the option set, shows the options dialog on page PAGE (0-3);
 //            with COUNT, puts it into "Number of errors to save:" once the dialog is up.
 //            Prints the result and the committed count afterwards.
+//   remove:  loads OPTIONFILE, shows the options dialog with the second ignored exception
+//            selected and clicks Remove: the window told is the question box. Once it is
+//            answered, clicks OK and prints how many exception types were committed.
 //   entry:   shows the entry dialog with TYPE in its type field; prints the result.
 // Exit status: 0 shown and closed, 2 usage, 3 an error.
 #include <windows.h>
@@ -32,6 +36,7 @@ extern const std::string_view kBuildVersionText = "5.0";
 namespace {
 
 std::function<void()> onceShown;
+HWND optionsWindow = nullptr;
 
 // Runs once the modal loop is going: the window is up and its rectangle can be told.
 void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -39,13 +44,27 @@ void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
   if (onceShown) onceShown();
 }
 
-void TellWindow(forms::TForm& form) {
-  HWND window = static_cast<forms::win32::Win32Peer*>(form.peer())->window();
+void TellRect(HWND window) {
   RECT frame;
   GetWindowRect(window, &frame);
   std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   std::fflush(stdout);
 }
+
+HWND WindowOf(forms::TForm& form) { return static_cast<forms::win32::Win32Peer*>(form.peer())->window(); }
+
+void TellWindow(forms::TForm& form) { TellRect(WindowOf(form)); }
+
+// Runs inside the question box's own loop: tells its rectangle and whether the options dialog
+// owns it.
+void CALLBACK QuestionShown(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA("#32770", "Warning.");
+  if (box == nullptr || !IsWindowVisible(box)) return;  // not up yet: the timer comes again
+  KillTimer(nullptr, timer);
+  std::printf("question owned by the dialog: %s\n", GetWindow(box, GW_OWNER) == optionsWindow ? "yes" : "no");
+  TellRect(box);
+}
+
 
 const char* ResultName(forms::TModalResult result) {
   return result == forms::TModalResult::OK ? "OK" : result == forms::TModalResult::Cancel ? "Cancel" : "None";
@@ -65,6 +84,22 @@ int ShowOptions(const std::string& file, int page, const char* count) {
   return 0;
 }
 
+int RemoveWithQuestion(const std::string& file) {
+  qhoption::LoadLogOptions(file);
+  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  onceShown = [&] {
+    optionsWindow = WindowOf(dialog);
+    dialog.Exceptions->UserSelectRow(2);
+    SetTimer(nullptr, 0, 100, QuestionShown);
+    dialog.SubClick(dialog.Sub);
+    dialog.OK->UserClick();
+  };
+  SetTimer(nullptr, 0, 200, Shown);
+  const forms::TModalResult result = dialog.ShowModal();
+  std::printf("result %s; committed exception types %d\n", ResultName(result), qhoption::RealTypeString->Count());
+  return 0;
+}
+
 int ShowEntry(const std::string& type) {
   qhmessages::TMessageForm entry;
   entry.ExceptionType->SetText(type);
@@ -79,8 +114,10 @@ int ShowEntry(const std::string& type) {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
-  if (!((what == "options" && argc >= 3 && argc <= 5) || (what == "entry" && argc == 3))) {
-    std::fprintf(stderr, "usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs entry TYPE\n");
+  if (!((what == "options" && argc >= 3 && argc <= 5) || ((what == "entry" || what == "remove") && argc == 3))) {
+    std::fprintf(stderr,
+                 "usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs remove OPTIONFILE | "
+                 "qh-dialogs entry TYPE\n");
     return 2;
   }
   // No backend installed: the Windows builds' default, the Win32 one, shows the dialogs.
@@ -88,8 +125,9 @@ int main(int argc, char** argv) {
   qhoption::UnitStartup();
   int status = 3;
   try {
-    status = what == "options" ? ShowOptions(argv[2], argc > 3 ? std::atoi(argv[3]) : 0, argc > 4 ? argv[4] : nullptr)
-                               : ShowEntry(argv[2]);
+    if (what == "options") status = ShowOptions(argv[2], argc > 3 ? std::atoi(argv[3]) : 0, argc > 4 ? argv[4] : nullptr);
+    else if (what == "remove") status = RemoveWithQuestion(argv[2]);
+    else status = ShowEntry(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qh-dialogs: %s\n", e.what());
   }

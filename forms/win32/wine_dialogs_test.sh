@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two dialogs with the Win32 backend, as Wine draws them on an X server (Xvfb): the x86_64
 # build's qh-dialogs.exe opens each dialog, the test takes a picture of the window and closes it
-# with a real key press: Esc commits nothing, Enter commits. Wine runs as a virtual desktop, so
+# with a real key press: Esc commits nothing, Enter commits; the question before a removal is
+# answered No by Enter (its default) and Yes by Y. Wine runs as a virtual desktop, so
 # it draws the windows' frames and title bars itself.
 # Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. With PICTURES_DIR the pictures
 # are kept there (win32-*.png, as under docs/). Exit code 77 (skipped) when the win64 build,
@@ -88,6 +89,12 @@ show "log-file page, count changed, Esc" - Escape options "$options" 3 321
 expect "log-file page, count changed, Esc" "result Cancel; committed Errors Number 100"
 show "log-file page, count changed, Enter" win32-options-logfile.png Return options "$options" 3 123
 expect "log-file page, count changed, Enter" "result OK; committed Errors Number 123"
+# The question before a removal: a Yes/No box owned by the dialog, No the default.
+show "question, Enter" win32-question.png Return remove "$options"
+expect "question, Enter" "result OK; committed exception types 3"
+grep -q '^question owned by the dialog: yes' "$work/out" || fail "question: not owned by the options dialog"
+show "question, Y" - y remove "$options"
+expect "question, Y" "result OK; committed exception types 2"
 show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
 expect "entry dialog, Enter" "result OK; type EConvertError"
 show "entry dialog, Esc" - Escape entry EConvertError
