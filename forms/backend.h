@@ -3,6 +3,8 @@
 // reports what the user does. See forms/README.md for how a backend plugs in.
 #pragma once
 
+#include "forms/export.h"
+
 #include <memory>
 #include <string_view>
 
@@ -18,7 +20,7 @@ class TOpenDialog;
 
 // The toolkit's object for one control (a widget, a window handle). Created by the backend when
 // a form is first shown, destroyed with the control, children before their parent.
-class Peer {
+class QH_FORMS_API Peer {
  public:
   virtual ~Peer() = default;
   // The program changed the control's state (caption, enabled, checked, text, row count, the
@@ -32,7 +34,7 @@ class Peer {
 // Which button of a question is the default (Enter).
 enum class DefaultButton { First, Second };
 
-class Backend {
+class QH_FORMS_API Backend {
  public:
   virtual ~Backend() = default;
 
@@ -61,15 +63,15 @@ class Backend {
 
 // The process-wide backend until someone installs another: the headless one, or the Win32
 // backend on Windows builds.
-Backend& CurrentBackend();
+QH_FORMS_API Backend& CurrentBackend();
 // Installs `backend` for the whole process (the caller keeps ownership); nullptr restores the
 // headless default.
-void SetBackend(Backend* backend);
+QH_FORMS_API void SetBackend(Backend* backend);
 // True when a backend other than the headless default is installed.
-bool BackendInstalled();
+QH_FORMS_API bool BackendInstalled();
 
 // Installs a backend for the lifetime of the object and restores the previous one after.
-class ScopedBackend {
+class QH_FORMS_API ScopedBackend {
  public:
   explicit ScopedBackend(Backend& backend);
   ~ScopedBackend();

@@ -2,6 +2,8 @@
 // font (the highlight colours for the selected row) and the handler only writes text.
 #pragma once
 
+#include "forms/export.h"
+
 #include <string_view>
 
 #include "forms/types.h"
@@ -14,7 +16,7 @@ enum TextFlags : unsigned {
   kTextVCenter = 1u << 1,     // centred vertically in the rectangle (single lines only)
 };
 
-class TCanvas {
+class QH_FORMS_API TCanvas {
  public:
   virtual ~TCanvas() = default;
   // Draws `text` (bytes in the ANSI code page) at the left of `rect`, clipped to it, as

@@ -19,6 +19,13 @@ TForm* TControl::Form() {
   return control->Kind() == ControlKind::Form ? static_cast<TForm*>(control) : nullptr;
 }
 
+TControl* TControl::FindControl(std::string_view name) {
+  if (name_ == name) return this;
+  for (auto& child : children_)
+    if (TControl* found = child->FindControl(name)) return found;
+  return nullptr;
+}
+
 void TControl::SetBounds(const TBounds& bounds) {
   bounds_ = bounds;
   Changed();

@@ -4,9 +4,12 @@
 // event handlers. The form owns its controls: a parent owns its children.
 #pragma once
 
+#include "forms/export.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/backend.h"
@@ -25,7 +28,7 @@ enum class ControlKind {
 // The handler of a plain event; receives the control that raised it.
 using TNotifyEvent = std::function<void(TControl* Sender)>;
 
-class TControl {
+class QH_FORMS_API TControl {
  public:
   virtual ~TControl();
   TControl(const TControl&) = delete;
@@ -39,6 +42,8 @@ class TControl {
   const std::vector<std::unique_ptr<TControl>>& Controls() const { return children_; }
   // The form the control sits on (itself for a form).
   TForm* Form();
+  // This control or the first one below it named `name`; nullptr when there is none.
+  TControl* FindControl(std::string_view name);
 
   const TBounds& Bounds() const { return bounds_; }
   void SetBounds(const TBounds& bounds);
@@ -81,10 +86,10 @@ class TControl {
 
 // Runs `action`, started by the user; an error it raises is shown by the current backend
 // (ShowException) instead of leaving the event loop.
-void HandleUserAction(const std::function<void()>& action);
+QH_FORMS_API void HandleUserAction(const std::function<void()>& action);
 
 // A dialog: fixed border, centred on the screen, a client area of Bounds().Width by Height.
-class TForm : public TControl {
+class QH_FORMS_API TForm : public TControl {
  public:
   explicit TForm(std::string name, TBounds clientArea);
   ~TForm() override;

@@ -4,6 +4,8 @@
 // to the value it already has raises nothing.
 #pragma once
 
+#include "forms/export.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,20 +16,20 @@
 
 namespace forms {
 
-class TLabel : public TControl {
+class QH_FORMS_API TLabel : public TControl {
  public:
   TLabel(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::Label; }
 };
 
-class TGroupBox : public TControl {
+class QH_FORMS_API TGroupBox : public TControl {
  public:
   TGroupBox(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::GroupBox; }
 };
 
 // A check box. OnClick runs on a user click and on every change of Checked by program.
-class TCheckBox : public TControl {
+class QH_FORMS_API TCheckBox : public TControl {
  public:
   TCheckBox(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::CheckBox; }
@@ -48,7 +50,7 @@ enum class TBitBtnKind { Custom, OK, Cancel, Help };
 
 // A push button. OK kind: default button, closes its form with OK; Cancel kind: cancel button,
 // closes with Cancel; Help kind: nothing of its own.
-class TButton : public TControl {
+class QH_FORMS_API TButton : public TControl {
  public:
   TButton(TControl* parent, std::string name, TBounds bounds, TBitBtnKind kind = TBitBtnKind::Custom);
   ControlKind Kind() const override { return ControlKind::Button; }
@@ -67,7 +69,7 @@ class TButton : public TControl {
 };
 
 // A flat button with a glyph.
-class TSpeedButton : public TControl {
+class QH_FORMS_API TSpeedButton : public TControl {
  public:
   TSpeedButton(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::SpeedButton; }
@@ -85,7 +87,7 @@ class TSpeedButton : public TControl {
 using TKeyPressEvent = std::function<void(TControl* Sender, char& Key)>;
 
 // A single-line edit. OnChange runs on every change of the text, by program or by the user.
-class TEdit : public TControl {
+class QH_FORMS_API TEdit : public TControl {
  public:
   TEdit(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::Edit; }
@@ -106,7 +108,7 @@ class TEdit : public TControl {
 };
 
 // A multi-line edit. Its text holds its lines separated by CR LF.
-class TMemo : public TControl {
+class QH_FORMS_API TMemo : public TControl {
  public:
   TMemo(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::Memo; }
@@ -127,14 +129,14 @@ class TMemo : public TControl {
   std::string text_;
 };
 
-class TTabSheet : public TControl {
+class QH_FORMS_API TTabSheet : public TControl {
  public:
   TTabSheet(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::TabSheet; }
 };
 
 // Pages on tabs; its children are its TTabSheet pages, in tab order.
-class TPageControl : public TControl {
+class QH_FORMS_API TPageControl : public TControl {
  public:
   TPageControl(TControl* parent, std::string name, TBounds bounds) : TControl(parent, std::move(name), bounds) {}
   ControlKind Kind() const override { return ControlKind::PageControl; }
@@ -149,7 +151,7 @@ class TPageControl : public TControl {
 
 // An up-down control attached to an edit, which shows its position. Reading the position reads
 // the edit's text: digits above Max give Max, an empty or unreadable text gives Min.
-class TUpDown : public TControl {
+class QH_FORMS_API TUpDown : public TControl {
  public:
   TUpDown(TControl* parent, std::string name, TBounds bounds, TEdit& associate, int min, int max);
   ControlKind Kind() const override { return ControlKind::UpDown; }
@@ -171,7 +173,7 @@ class TUpDown : public TControl {
 
 // An owner-drawn grid of whole-row selection: the backend paints each cell's background (the
 // highlight for the selected row) and grid lines, then calls DrawCell for its content.
-class TDrawGrid : public TControl {
+class QH_FORMS_API TDrawGrid : public TControl {
  public:
   TDrawGrid(TControl* parent, std::string name, TBounds bounds, std::vector<int> colWidths,
             int rowCount, int rowHeight);
@@ -211,7 +213,7 @@ class TDrawGrid : public TControl {
 };
 
 // The file-open dialog: a component without a peer of its own.
-class TOpenDialog {
+class QH_FORMS_API TOpenDialog {
  public:
   std::string Title;
   // "Description|pattern" pairs joined by '|'.
@@ -225,7 +227,7 @@ class TOpenDialog {
 };
 
 // Shows a question box owned by the foreground window through the current backend.
-platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption,
+QH_FORMS_API platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                        platform::MessageIcon icon, platform::MessageButtons buttons,
                                        DefaultButton defaultButton);
 

@@ -5,6 +5,8 @@
 // (platform::CurrentMessageBoxes), so tests answer questions with a RecordingMessageBoxes.
 #pragma once
 
+#include "forms/export.h"
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -16,7 +18,7 @@
 
 namespace forms {
 
-class HeadlessBackend : public Backend {
+class QH_FORMS_API HeadlessBackend : public Backend {
  public:
   using ModalScript = std::function<void(TForm& form)>;
 
@@ -57,7 +59,7 @@ class HeadlessBackend : public Backend {
 };
 
 // A canvas that keeps what was drawn, for tests of draw handlers.
-class RecordingCanvas : public TCanvas {
+class QH_FORMS_API RecordingCanvas : public TCanvas {
  public:
   struct Drawn {
     std::string text;

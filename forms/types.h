@@ -2,6 +2,8 @@
 // fonts, draw states and the 16-colour glyphs of flat buttons.
 #pragma once
 
+#include "forms/export.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -54,7 +56,7 @@ enum class TPaletteColor : std::uint8_t {
 };
 
 // The 0xRRGGBB value of a palette colour.
-TColor PaletteRgb(TPaletteColor color);
+QH_FORMS_API TColor PaletteRgb(TPaletteColor color);
 
 // A 16 by 16 picture in the sixteen palette colours, row by row from the top. The colour of
 // the bottom-left pixel is the transparent one, as flat buttons draw their glyphs.

@@ -2,7 +2,8 @@
 // and compiles projects the way the IDE does, sending the package its before- and
 // after-compile events and telling on the terminal what the package did.
 //
-// Exit status: 0 every compile succeeded, 1 a compile failed, 2 bad command line, 3 an error
+// Exit status: 0 every compile succeeded (options: OK), 1 a compile failed (options: Cancel),
+// 2 bad command line, 3 an error
 // (a package that cannot be loaded, an error out of the package, a file the host cannot use).
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include "host/build_session.h"
 #include "host/host_platform.h"
 #include "host/host_services.h"
+#include "host/options_session.h"
 #include "host/package.h"
 #include "host/text_diff.h"
 #include "options/string_list.h"
@@ -39,6 +41,8 @@ struct Settings {
   std::vector<std::string> projects;
   std::string command;
   int times = 1;
+  bool showOptions = false;
+  qhhost::OptionsRequest options;
 };
 
 // Makes sure the root folder has its default project options file; returns its text.
@@ -49,15 +53,6 @@ std::string PrepareRoot(const fs::path& root) {
   if (ec) throw platform::WriteError(options.parent_path().string(), ec.message());
   if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
   return qhhost::ReadWholeFile(options);
-}
-
-void PrintIndented(const std::string& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::cout << "    " << text.substr(start, end - start) << "\n";
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
 }
 
 int Run(const Settings& settings, bool build) {
@@ -95,7 +90,7 @@ int Run(const Settings& settings, bool build) {
   std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
   if (auto diff = qhhost::LineDiff(optionsBefore, qhhost::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
     std::cout << "  default project options changed:\n";
-    PrintIndented(diff);
+    qhhost::PrintIndented(diff, std::cout);
   }
 
   if (!settings.log.empty()) package.ActivateLog() = settings.log == "on";
@@ -106,6 +101,9 @@ int Run(const Settings& settings, bool build) {
   std::cout << "\n";
 
   int exitCode = 0;
+  if (settings.showOptions)
+    exitCode = qhhost::RunOptionsDialog(package, services, qhhost::PackagesFolder() + "/libqhoptionscaller.so", defaultOptions,
+                                        settings.options, std::cout);
   if (build) {
     qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls);
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
@@ -132,8 +130,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
   app.footer(
-      "Exit codes: 0 every compile succeeded (a map warning shown still counts as success); "
-      "1 a compile failed; 2 a bad command line; 3 an error: the package could not be loaded, "
+      "Exit codes: 0 every compile succeeded (a map warning shown still counts as success), or the "
+      "options dialog closed with OK; 1 a compile failed, or the options dialog was cancelled; "
+      "2 a bad command line; 3 an error: the package could not be loaded, "
       "an error came out of it, or a file could not be read or written.");
   Settings settings;
   app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
@@ -158,6 +157,13 @@ int main(int argc, char** argv) {
   auto* build = app.add_subcommand("build", "Compile projects through the package, one after the other");
   build->add_option("PROJECT", settings.projects, "Program project (.dpr)")->required()->check(CLI::ExistingFile);
   app.add_subcommand("info", "Load the package, let it register, and unload it");
+  auto* options = app.add_subcommand("options", "Show the package's options dialog as another package would; exit 0 on OK, 1 on Cancel");
+  options->add_option("--project", settings.options.project, "Open this program project first")->check(CLI::ExistingFile);
+  auto* press = options->add_option("--press", settings.options.press,
+                                    "A scripted user leaves with ok or cancel (default: a person, in a window)")
+                     ->check(CLI::IsMember({"ok", "cancel"}));
+  options->add_option("--click", settings.options.clicks, "The scripted user first clicks this control (by name, repeatable)")
+      ->needs(press);
   app.require_subcommand(1);
 
   try {
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
   }
 
   try {
+    settings.showOptions = options->parsed();
     return Run(settings, build->parsed());
   } catch (const std::exception& e) {
     std::cout << std::flush;

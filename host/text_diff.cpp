@@ -147,4 +147,13 @@ std::string LineDiff(std::string_view before, std::string_view after, std::strin
   return out;
 }
 
+void PrintIndented(const std::string& text, std::ostream& out) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    out << "    " << text.substr(start, end - start) << "\n";
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+}
+
 }  // namespace qhhost

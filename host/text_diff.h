@@ -1,6 +1,7 @@
 // A line diff of two versions of a text, in the unified layout, for showing what an edit did.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ namespace qhhost {
 // texts are equal.
 std::string LineDiff(std::string_view before, std::string_view after, std::string_view name,
                      int context = 2);
+
+// Writes `text` to `out` with each of its lines indented by four blanks.
+void PrintIndented(const std::string& text, std::ostream& out);
 
 }  // namespace qhhost

@@ -248,7 +248,7 @@ void TOptionsForm::OKClick(TControl*) {
   if (qhaddin::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
     editor->MarkModified();
   module.reset();
-  if (Default->Checked()) saveOptions_(DefaultPath());
+  if (Default->Checked()) saveOptions_(platform::LocalPath(DefaultPath()));
 }
 
 }  // namespace qhoption

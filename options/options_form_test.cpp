@@ -2,6 +2,7 @@
 #include "options/options_form.h"
 
 #include "options/testing/dialog_fixture.h"
+#include "platform/path_parts.h"
 
 namespace qhoption::testing {
 namespace {
@@ -9,6 +10,9 @@ namespace {
 using forms::TModalResult;
 
 using OptionsFormTest = DialogTest;
+
+// Where the default save goes: the host's default project options file as a local path.
+std::string DefaultFile() { return platform::LocalPath(std::string(kRoot) + "\\Bin\\DefProj.dof"); }
 
 TEST_F(OptionsFormTest, ANewDialogHasTheLayoutsStatesAndFormCreatesCaptions) {
   auto dialog = NewDialog();
@@ -252,7 +256,7 @@ TEST_F(OptionsFormTest, OkMarksTheProjectAndSavesTheDefaultOnlyWithAProjectAndIt
     EXPECT_FALSE(ActivateLog) << c.name;
     EXPECT_EQ(host.markedModified, c.marked) << c.name;
     EXPECT_EQ(host.freed, host.handedOut) << c.name;
-    EXPECT_EQ(Saves().files, c.saved ? std::vector<std::string>{std::string(kRoot) + "\\Bin\\DefProj.dof"}
+    EXPECT_EQ(Saves().files, c.saved ? std::vector<std::string>{DefaultFile()}
                                      : std::vector<std::string>{})
         << c.name;
     ActivateLog = true;
@@ -273,7 +277,7 @@ TEST_F(OptionsFormTest, AFailedDefaultSaveIsShownAndKeepsTheCommitAndReleasesThe
   EXPECT_EQ(host.markedModified, 1);
   EXPECT_EQ(host.freed, host.handedOut);
   ASSERT_EQ(backend.exceptions().size(), 1u);
-  EXPECT_EQ(backend.exceptions()[0], std::string(kRoot) + "\\Bin\\DefProj.dof: No space left on device");
+  EXPECT_EQ(backend.exceptions()[0], DefaultFile() + ": No space left on device");
   // Called directly, OKClick lets the error reach its caller.
   EXPECT_THROW(dialog->OKClick(dialog->OK), platform::WriteError);
   EXPECT_EQ(host.freed, host.handedOut);

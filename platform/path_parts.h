@@ -1,8 +1,10 @@
-// The folder part and the file-name part of a path taken as text, as the host's run-time
-// library splits them: at the last "\", ":" or "/". The folder part keeps its trailing
-// separator, so joining the two parts gives the path back.
+// Paths taken as text: the folder part and the file-name part, split as the host's run-time
+// library splits them (at the last "\", ":" or "/"; the folder part keeps its trailing
+// separator, so joining the two gives the path back), and a host path as a local one.
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,5 +17,16 @@ inline std::string_view FolderPart(std::string_view path) {
 
 // What follows the last separator; all of `path` when there is none.
 inline std::string_view BareFileName(std::string_view path) { return path.substr(FolderPart(path).size()); }
+
+// A path from the host's registry, which keeps the host's backslashes ("ROOT\Bin\DefProj.dof"),
+// as a path this system's file functions open: as it is on Windows; elsewhere a backslash is a
+// separator too.
+inline std::string LocalPath(std::string_view hostPath) {
+  std::string path(hostPath);
+#if !defined(_WIN32)
+  std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+  return path;
+}
 
 }  // namespace platform

@@ -27,6 +27,7 @@ constexpr OptionsCommandFactory kOptionsCommands[] = {
     AddOptionsShowCommand,
     AddOptionsSetCommand,
     AddOptionsResetCommand,
+    AddOptionsEditCommand,
 };
 
 constexpr const char* kExitCodes =

@@ -14,5 +14,6 @@ using OptionsCommandFactory = Command (*)(CLI::App& options, std::string& file);
 Command AddOptionsShowCommand(CLI::App& options, std::string& file);
 Command AddOptionsSetCommand(CLI::App& options, std::string& file);
 Command AddOptionsResetCommand(CLI::App& options, std::string& file);
+Command AddOptionsEditCommand(CLI::App& options, std::string& file);
 
 }  // namespace quillhook

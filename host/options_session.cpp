@@ -1,0 +1,126 @@
+#include "host/options_session.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "forms/controls.h"
+#include "forms/headless.h"
+#include "forms/qt/qt_backend.h"
+#include "host/text_diff.h"
+#include "platform/file_util.h"
+
+namespace fs = std::filesystem;
+
+namespace qhhost {
+namespace {
+
+// A library handle that closes itself.
+struct Library {
+  void* handle = nullptr;
+  ~Library() {
+    if (handle) dlclose(handle);
+  }
+};
+
+std::string LoaderError() {
+  const char* reason = dlerror();
+  return reason ? reason : "unknown reason";
+}
+
+// The option set as the package's SaveLogOptions writes it into an empty file.
+std::string OptionSetText(void* package, const std::string& packagePath) {
+  auto save = reinterpret_cast<void (*)(const std::string&)>(dlsym(package, "SaveLogOptions"));
+  if (!save) throw PackageError(packagePath + ": the package exports no SaveLogOptions");
+  std::string path = (fs::temp_directory_path() / "quillhook-host-options-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  if (fd < 0) throw platform::WriteError(path, "cannot make a temporary file");
+  close(fd);
+  struct Remove {
+    const std::string& path;
+    ~Remove() { std::remove(path.c_str()); }
+  } remove{path};
+  save(path);
+  return ReadWholeFile(path);
+}
+
+// The user the script stands for: clicks the named controls, then presses Enter or Esc.
+forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, std::string& problem) {
+  return [&request, &problem](forms::TForm& form) {
+    for (const std::string& name : request.clicks) {
+      forms::TControl* control = form.FindControl(name);
+      if (!control) {
+        problem = "the dialog has no control named \"" + name + "\"";
+      } else if (control->Kind() == forms::ControlKind::CheckBox) {
+        static_cast<forms::TCheckBox*>(control)->UserClick();
+      } else if (control->Kind() == forms::ControlKind::Button) {
+        static_cast<forms::TButton*>(control)->UserClick();
+      } else if (control->Kind() == forms::ControlKind::SpeedButton) {
+        static_cast<forms::TSpeedButton*>(control)->UserClick();
+      } else {
+        problem = "\"" + name + "\" cannot be clicked";
+      }
+      if (!problem.empty() || form.ModalResult() != forms::TModalResult::None) return form.UserClose();
+    }
+    if (request.press == "ok") form.UserEnter();
+    else form.UserEscape();
+  };
+}
+
+}  // namespace
+
+int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
+                     const fs::path& defaultOptions, const OptionsRequest& request, std::ostream& out) {
+  if (!request.project.empty()) {
+    services.OpenProject(fs::absolute(request.project));
+    out << "project " << services.projectPath().string() << " open\n";
+  } else {
+    out << "no project open\n";
+  }
+
+  // The other package finds the dialog's code by name in the package, as a package that
+  // requires this one does: the package's names become visible to libraries loaded later.
+  Library global{dlopen(package.path().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL)};
+  if (!global.handle) throw PackageError("cannot share the names of " + package.path() + ": " + LoaderError());
+  const std::string before = OptionSetText(global.handle, package.path());
+  const std::string defaultsBefore = ReadWholeFile(defaultOptions);
+
+  Library caller{dlopen(callerModule.c_str(), RTLD_NOW | RTLD_LOCAL)};
+  if (!caller.handle) throw PackageError("cannot load " + callerModule + ": " + LoaderError());
+  auto show = reinterpret_cast<int (*)()>(dlsym(caller.handle, "QhShowOptionsDialog"));
+  auto error = reinterpret_cast<const char* (*)()>(dlsym(caller.handle, "QhOptionsCallerError"));
+  if (!show || !error) throw PackageError(callerModule + ": not the options caller");
+
+  std::string problem;
+  forms::HeadlessBackend scripted;
+  std::unique_ptr<forms::Backend> window;
+  std::unique_ptr<forms::ScopedBackend> installed;
+  if (request.press.empty()) {
+    window = forms::qt::MakeQtBackend();
+    installed = std::make_unique<forms::ScopedBackend>(*window);
+  } else {
+    scripted.QueueModal(ScriptedUser(request, problem));
+    installed = std::make_unique<forms::ScopedBackend>(scripted);
+  }
+  const int result = show();
+  installed.reset();
+  if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
+  if (!problem.empty()) throw platform::Error(problem);
+
+  out << "options dialog closed with " << (result == 1 ? "OK" : "Cancel") << "\n";
+  const std::string committed = LineDiff(before, OptionSetText(global.handle, package.path()), "option set");
+  out << (committed.empty() ? "  option set unchanged\n" : "  option set committed:\n");
+  if (!committed.empty()) PrintIndented(committed, out);
+  if (services.projectBuffer())
+    out << "  project source " << (services.projectBuffer()->modified() ? "marked modified" : "not marked modified")
+        << "\n";
+  const std::string written = LineDiff(defaultsBefore, ReadWholeFile(defaultOptions), "DefProj.dof");
+  out << (written.empty() ? "  default project options unchanged\n" : "  default project options written:\n");
+  if (!written.empty()) PrintIndented(written, out);
+  return result == 1 ? 0 : 1;
+}
+
+}  // namespace qhhost
