@@ -61,7 +61,8 @@ class QH_FORMS_API Backend {
   virtual void ShowException(std::string_view message) = 0;
 };
 
-// The process-wide backend: the headless one until someone installs another.
+// The process-wide backend until someone installs another: the headless one, or the Win32
+// backend on Windows builds.
 QH_FORMS_API Backend& CurrentBackend();
 // Installs `backend` for the whole process (the caller keeps ownership); nullptr restores the
 // headless default.

@@ -1,6 +1,9 @@
 #include "forms/headless.h"
 
 #include "forms/controls.h"
+#ifdef _WIN32
+#include "forms/win32/win32_backend.h"
+#endif
 
 namespace forms {
 
@@ -47,8 +50,14 @@ Backend* installed = nullptr;
 }  // namespace
 
 Backend& CurrentBackend() {
+#ifdef _WIN32
+  // On Windows the forms are the system's own windows, as message boxes are MessageBoxA there.
+  static const std::unique_ptr<Backend> fallback = win32::MakeWin32Backend();
+  return installed ? *installed : *fallback;
+#else
   static HeadlessBackend fallback;
   return installed ? *installed : fallback;
+#endif
 }
 
 void SetBackend(Backend* backend) { installed = backend; }

@@ -1,14 +1,10 @@
 #include "host/build_session.h"
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
+#include "host/compile_command.h"
 #include "host/text_diff.h"
 #include "linetable/line_table.h"
 #include "platform/ascii_text.h"
@@ -26,11 +22,13 @@ struct ExeState {
 
   static ExeState Of(const std::string& path) {
     ExeState state;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return state;
+    std::error_code sizeError, timeError;
+    auto size = fs::file_size(path, sizeError);
+    auto time = fs::last_write_time(path, timeError);
+    if (sizeError || timeError) return state;
     state.exists = true;
-    state.size = static_cast<std::uint64_t>(st.st_size);
-    state.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.size = static_cast<std::uint64_t>(size);
+    state.mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
     return state;
   }
 };
@@ -84,29 +82,6 @@ void BuildSession::SendEvent(std::uint8_t code, bool flag, const char* what) {
     out_ << "  note: the package still holds " << live << " host object(s) it did not release\n";
 }
 
-int BuildSession::RunCompile(const fs::path& folder, const std::string& command) {
-  out_ << "compile: " << command << "\n  (in " << folder.string() << ")\n" << std::flush;
-  std::cerr << std::flush;
-  pid_t pid = fork();
-  if (pid < 0) throw platform::Error(std::string("cannot start the compile command: ") + std::strerror(errno));
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) {
-      std::fprintf(stderr, "quillhook-host: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
-      _exit(127);
-    }
-    // Running the project's compile command through the shell is the job here.
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    std::fprintf(stderr, "quillhook-host: cannot run /bin/sh: %s\n", std::strerror(errno));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw platform::Error(std::string("lost the compile command: ") + std::strerror(errno));
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
 void BuildSession::ReportMaps(const std::string& exePath) {
   std::vector<std::string> maps{SiblingPath(exePath, "map")};
   for (const auto& dll : dllProjects_) maps.push_back(SiblingPath(dll, "map"));
@@ -130,7 +105,7 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
 
   // A box during the after-compile event is the package telling of a map problem; which one,
   // the host finds out from the maps themselves, never from the box's words.
-  const bool boxShown = boxes_.shown().size() > boxesBefore;
+  const bool boxShown = boxes_.size() > boxesBefore;
   if (boxShown && result.compiled && logging_ && afterEvent == afterCompile)
     result.problem = linetable::FindMapProblem(exePath, dllProjects_, version_);
   if (!result.compiled) {
@@ -210,14 +185,17 @@ BuildResult BuildSession::Build(const fs::path& project, const std::string& comm
   if (mapBefore && !fs::exists(mapPath)) out_ << "  old " << FileName(mapPath) << " deleted\n";
   out_ << std::flush;
 
-  int status = RunCompile(services_.projectPath().parent_path(), command);
+  const fs::path folder = services_.projectPath().parent_path();
+  out_ << "compile: " << command << "\n  (in " << folder.string() << ")\n" << std::flush;
+  std::cerr << std::flush;
+  int status = RunCompileCommand(folder, command);
   result.compiled = status == 0;
   out_ << (result.compiled ? "compile succeeded\n" : "compile FAILED (exit status " + std::to_string(status) + ")\n");
   services_.ReloadProject();
 
   ExeState afterCompile = ExeState::Of(exePath);
   if (result.compiled && logging_ && afterCompile.exists && afterCompile != beforeBuild) ReportMaps(exePath);
-  std::size_t boxesBefore = boxes_.shown().size();
+  std::size_t boxesBefore = boxes_.size();
   SendEvent(toolintf::kEventAfterCompile, result.compiled, result.compiled ? "after compile, success" : "after compile, failure");
   ReportAfterCompile(result, beforeBuild, afterCompile, boxesBefore);
   out_ << std::flush;

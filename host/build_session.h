@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/box_report.h"
 #include "host/host_services.h"
-#include "host/terminal_message_boxes.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 
@@ -34,27 +34,27 @@ struct BuildResult {
 
 class BuildSession {
  public:
+  // `boxes` grows by every message box the package shows (the host's box log);
   // `dllProjects` are the DLL projects on the package's list, for the report of map files;
   // `version` is the package build's host version, which decides how its maps are read.
-  BuildSession(HostServices& services, TerminalMessageBoxes& boxes, std::ostream& out,
+  BuildSession(HostServices& services, const std::vector<ShownBox>& boxes, std::ostream& out,
                bool logging, std::vector<std::string> dllProjects, linetable::HostVersion version)
       : services_(services), boxes_(boxes), out_(out), logging_(logging),
         dllProjects_(std::move(dllProjects)), version_(version) {}
 
-  // Compiles `project` with `command` (run by /bin/sh in the project's folder). Throws
+  // Compiles `project` with `command` (run by the shell in the project's folder). Throws
   // EventError for an error out of the package, platform::Error for a file the host cannot
   // read or write.
   BuildResult Build(const std::filesystem::path& project, const std::string& command);
 
  private:
-  int RunCompile(const std::filesystem::path& folder, const std::string& command);
   void SendEvent(std::uint8_t code, bool flag, const char* what);
   void ReportMaps(const std::string& exePath);
   void ReportAfterCompile(BuildResult& result, const ExeState& beforeBuild,
                           const ExeState& afterCompile, std::size_t boxesBefore);
 
   HostServices& services_;
-  TerminalMessageBoxes& boxes_;
+  const std::vector<ShownBox>& boxes_;
   std::ostream& out_;
   bool logging_;
   std::vector<std::string> dllProjects_;

@@ -6,8 +6,6 @@
 // 2 bad command line, 3 an error
 // (a package that cannot be loaded, an error out of the package, a file the host cannot use).
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
@@ -15,15 +13,13 @@
 #include <iostream>
 
 #include "host/build_session.h"
+#include "host/host_platform.h"
 #include "host/host_services.h"
 #include "host/options_session.h"
 #include "host/package.h"
-#include "host/terminal_message_boxes.h"
 #include "host/text_diff.h"
-#include "options/qh_consts.h"
 #include "options/string_list.h"
 #include "platform/file_util.h"
-#include "platform/memory_registry.h"
 
 namespace fs = std::filesystem;
 
@@ -50,21 +46,6 @@ struct Settings {
   qhhost::OptionsRequest options;
 };
 
-std::string DefaultRoot() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-    return (fs::path(data) / "quillhook-host").string();
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return (fs::path(home) / ".local/share/quillhook-host").string();
-  throw platform::Error("no HOME to put the host root folder in; give --root DIR");
-}
-
-std::string PackagesDir() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "lib";
-  return (self.parent_path().parent_path() / "lib").string();
-}
-
 // Makes sure the root folder has its default project options file; returns its text.
 std::string PrepareRoot(const fs::path& root) {
   fs::path options = root / "Bin" / "DefProj.dof";
@@ -77,20 +58,17 @@ std::string PrepareRoot(const fs::path& root) {
 
 int Run(const Settings& settings, bool build) {
   const std::string versionText = std::to_string(settings.version) + ".0";
-  const fs::path root = fs::absolute(settings.root.empty() ? DefaultRoot() : settings.root);
+  const fs::path root = fs::absolute(settings.root.empty() ? qhhost::DefaultRootFolder() : settings.root);
   const fs::path defaultOptions = root / "Bin" / "DefProj.dof";
   const std::string optionsBefore = PrepareRoot(root);
 
   // The package finds the host's folder through the registry, as it does in the IDE.
-  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(qhconsts::kHostKeyPrefix) + versionText,
-                                             qhconsts::kRootDirValue, root.string());
+  qhhost::RootDirRegistration rootDir(versionText, root.string());
   std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
+  std::cout << "  RootDir in " << rootDir.where() << "\n";
 
-  qhhost::TerminalMessageBoxes boxes(std::cout, stdin,
-                                     settings.answer == "yes" ? platform::MessageAnswer::Yes
-                                                              : platform::MessageAnswer::No);
-  platform::ScopedMessageBoxes boxesInstalled(boxes);
+  auto boxes = qhhost::InstallHostMessageBoxes(
+      std::cout, settings.answer == "yes" ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
   qhhost::HostServices services;
   toolintf::ToolServices = &services;
   struct ClearServices {
@@ -98,7 +76,7 @@ int Run(const Settings& settings, bool build) {
   } clearServices;
 
   const std::string packagePath = settings.packageFile.empty()
-                                      ? qhhost::PackageFileName(PackagesDir(), settings.version)
+                                      ? qhhost::PackageFileName(qhhost::PackagesFolder(), settings.version)
                                       : settings.packageFile;
   qhhost::LoadedPackage package(packagePath);
   std::string description = package.Description(), version = package.Version();
@@ -128,13 +106,13 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (settings.showOptions)
-    exitCode = qhhost::RunOptionsDialog(package, services, PackagesDir() + "/libqhoptionscaller.so", defaultOptions,
+    exitCode = qhhost::RunOptionsDialog(package, services, qhhost::PackagesFolder() + "/libqhoptionscaller.so", defaultOptions,
                                         settings.options, std::cout);
   if (build) {
     const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
                              : settings.version == 4 ? linetable::HostVersion::V4
                                                      : linetable::HostVersion::V5;
-    qhhost::BuildSession session(services, boxes, std::cout, logging, settings.dlls, hostVersion);
+    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls, hostVersion);
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
       for (const auto& project : settings.projects) {
@@ -158,7 +136,9 @@ int Run(const Settings& settings, bool build) {
 int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG and is undone, instead of the process being
   // killed half way through a saved source or an appended table.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
   app.footer(
@@ -171,7 +151,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({5, 4, 3}))
       ->capture_default_str();
   app.add_option("--package-file", settings.packageFile,
-                 "Load this library instead of lib/libQuillhookN.so beside the program");
+                 "Load this library instead of the package build N beside the program (lib/libQuillhookN.so, QuillhookN.dll on Windows)");
   app.add_option("--root", settings.root,
                  "Host root folder, holding Bin/DefProj.dof (default: quillhook-host under the user's data folder)");
   app.add_option("--log", settings.log, "Switch logging on or off (default: as the package starts)")
@@ -181,7 +161,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"yes", "no"}))
       ->capture_default_str();
   app.add_option("--compile", settings.command,
-                 "The projects' compile command, run by /bin/sh in the project's folder; its exit status is the success");
+                 "The projects' compile command, run by the shell (/bin/sh, or %ComSpec% on Windows) in the project's folder; its exit status is the success");
   app.add_option("--times", settings.times, "Build the projects this many times in a row")
       ->check(CLI::Range(1, 100))
       ->capture_default_str();

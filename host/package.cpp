@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include "options/string_list.h"
-
 namespace qhhost {
 
 LoadedPackage::LoadedPackage(std::string path) : path_(std::move(path)) {
@@ -32,37 +30,6 @@ void* LoadedPackage::Symbol(const char* name) const {
   if (handle_ == nullptr) return nullptr;
   dlerror();
   return dlsym(handle_, name);
-}
-
-void LoadedPackage::Register() {
-  auto* entry = reinterpret_cast<void (*)()>(Symbol("Register"));
-  if (entry == nullptr) throw PackageError(path_ + ": the package exports no Register");
-  entry();
-}
-
-std::string LoadedPackage::Description() const {
-  auto* text = reinterpret_cast<const char* (*)()>(Symbol("PackageDescription"));
-  const char* value = text ? text() : nullptr;
-  return value ? value : "";
-}
-
-std::string LoadedPackage::Version() const {
-  auto* text = reinterpret_cast<const char* (*)()>(Symbol("PackageVersion"));
-  const char* value = text ? text() : nullptr;
-  return value ? value : "";
-}
-
-bool& LoadedPackage::ActivateLog() const {
-  auto* flag = static_cast<bool*>(Symbol("ActivateLog"));
-  if (flag == nullptr) throw PackageError(path_ + ": the package exports no ActivateLog");
-  return *flag;
-}
-
-qhoption::TStringList& LoadedPackage::RealDLLString() const {
-  auto* list = static_cast<qhoption::TStringList**>(Symbol("RealDLLString"));
-  if (list == nullptr || *list == nullptr)
-    throw PackageError(path_ + ": the package exports no RealDLLString list");
-  return **list;
 }
 
 std::string PackageFileName(const std::string& libDir, int version) {

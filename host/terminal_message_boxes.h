@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/box_report.h"
 #include "platform/message_box.h"
 
 namespace qhhost {
@@ -21,18 +22,14 @@ class TerminalMessageBoxes final : public platform::MessageBoxes {
   platform::MessageAnswer Show(std::string_view text, std::string_view caption,
                                platform::MessageIcon icon, platform::MessageButtons buttons) override;
 
-  // The texts shown so far, oldest first; the host reports them after each event.
-  struct Shown {
-    std::string text;
-    std::string caption;
-  };
-  const std::vector<Shown>& shown() const { return shown_; }
+  // The boxes shown so far, oldest first; the host reports on them after each event.
+  const std::vector<ShownBox>& shown() const { return shown_; }
 
  private:
   std::ostream& out_;
   std::FILE* in_;
   platform::MessageAnswer answer_;
-  std::vector<Shown> shown_;
+  std::vector<ShownBox> shown_;
 };
 
 }  // namespace qhhost

@@ -80,7 +80,9 @@ ProgramLines ParseObjdump(std::string_view text) {
     auto tokens = Tokens(line);
     if (tokens.empty()) continue;
 
-    if (line.starts_with("start address ") && tokens.size() == 3) {
+    if (!inLines && line.find("file format pei-") != std::string_view::npos) {
+      program.portableExecutable = true;
+    } else if (line.starts_with("start address ") && tokens.size() == 3) {
       auto entry = Number(tokens[2], 16);
       if (!entry) throw MapError(Where(lineNo) + "start address \"" + std::string(tokens[2]) + "\" is not hexadecimal");
       program.entry = *entry;
@@ -169,21 +171,26 @@ std::string UnitName(const std::string& file) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void CheckOffset(std::uint64_t address, const std::string& what) {
-  if (address > 0xFFFFFFFFu)
+// The offset of `address` in segment 0001, which starts at `base`.
+std::uint64_t Offset(std::uint64_t address, std::uint64_t base, const std::string& what) {
+  if (address < base)
+    throw MapError(what + ": address " + Hex(address) + " lies before the code section at " + Hex(base));
+  if (address - base > 0xFFFFFFFFu)
     throw MapError(what + ": address " + Hex(address) + " does not fit the map's 8 hexadecimal digits");
+  return address - base;
 }
 
 }  // namespace
 
 std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>& sections,
                       EndMarkers markers) {
-  CheckOffset(program.textStart, ".text");
-  CheckOffset(program.entry, "entry point");
+  const std::uint64_t base = program.portableExecutable ? program.textStart : 0;
+  const std::uint64_t textOffset = Offset(program.textStart, base, ".text");
+  const std::uint64_t entryOffset = Offset(program.entry, base, "entry point");
   char buffer[96];
   std::string map = "\r\n Start         Length     Name                   Class\r\n";
   std::snprintf(buffer, sizeof buffer, " 0001:%08llX %08llXH .text                   CODE\r\n\r\n\r\n",
-                static_cast<unsigned long long>(program.textStart),
+                static_cast<unsigned long long>(textOffset),
                 static_cast<unsigned long long>(program.textSize & 0xFFFFFFFFu));
   map += buffer;
 
@@ -191,11 +198,11 @@ std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>
     map += "Line numbers for " + UnitName(section.file) + "(" + section.file + ") segment .text\r\n\r\n";
     for (std::size_t i = 0; i < section.rows.size(); ++i) {
       const LineRow& row = section.rows[i];
-      CheckOffset(row.address, section.file + " line " + std::to_string(row.line));
+      const std::uint64_t offset = Offset(row.address, base, section.file + " line " + std::to_string(row.line));
       if (row.line > 999999)
         throw MapError(section.file + ": line " + std::to_string(row.line) + " does not fit the map's 6 digits");
       std::snprintf(buffer, sizeof buffer, "%6u 0001:%08llX", row.line,
-                    static_cast<unsigned long long>(row.address));
+                    static_cast<unsigned long long>(offset));
       map += buffer;
       if (i % 4 == 3 || i + 1 == section.rows.size()) map += "\r\n";
     }
@@ -203,7 +210,7 @@ std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>
   }
 
   std::snprintf(buffer, sizeof buffer, "Program entry point at 0001:%08llX\r\n",
-                static_cast<unsigned long long>(program.entry));
+                static_cast<unsigned long long>(entryOffset));
   switch (markers) {
     case EndMarkers::Both: map += "Bound resource files\r\n\r\n\r\n" + std::string(buffer); break;
     case EndMarkers::BoundResources: map += "Bound resource files\r\n\r\n"; break;

@@ -1,11 +1,15 @@
-// The example's map writer: turns the line information of an ELF program, as binutils'
-// objdump prints it (`objdump --wide -f -h --dwarf=decodedline`), into a detailed map in the
-// host linker's layout, so that the add-in can build its line table from a program compiled
-// by Free Pascal. It is a tool of the bundled example, not part of the add-in.
+// The example's map writer: turns the line information of a program, as binutils' objdump
+// prints it (`objdump --wide -f -h --dwarf=decodedline`), into a detailed map in the host
+// linker's layout, so that the add-in can build its line table from a program compiled by
+// Free Pascal (ELF) or by mingw-w64 (a Windows PE program). It is a tool of the bundled
+// example, not part of the add-in.
 //
-// Addresses are written as offsets in one flat segment 0001 that starts at address 0, so a
-// map offset is the program's own run-time address (the address Free Pascal prints for an
-// unhandled exception) and must be below 2^32.
+// Addresses are written as offsets in one segment 0001. For an ELF program the segment
+// starts at address 0, so a map offset is the program's own run-time address (the address
+// Free Pascal prints for an unhandled exception). For a PE program the segment is the code
+// section, as in the host linker's own maps: an offset is the address minus the start of
+// .text, which a running program finds as its exception address minus its image base and
+// the section's relative address, wherever Windows loaded it. Offsets must be below 2^32.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,7 @@ struct LineRow {
 // What the map is made of: the program's entry point, its code section, and its line rows
 // grouped into sequences (runs of rows that end at an end-of-sequence row).
 struct ProgramLines {
+  bool portableExecutable = false;  // a Windows PE program ("file format pei-...")
   std::uint64_t entry = 0;
   std::uint64_t textStart = 0;
   std::uint64_t textSize = 0;
@@ -56,7 +61,8 @@ std::vector<MapSection> BuildSections(const ProgramLines& program);
 // Which end markers follow the line-number part, in the linker's order.
 enum class EndMarkers { Both, BoundResources, EntryPoint, None };
 
-// The whole map text, CR LF line ends. MapError for an address at or above 2^32.
+// The whole map text, CR LF line ends. MapError for an offset at or above 2^32, or, in a PE
+// program, for an address before the start of .text.
 std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>& sections,
                       EndMarkers markers);
 

@@ -134,5 +134,40 @@ TEST(FormatMapTest, RejectsAddressesBeyond32Bits) {
   EXPECT_THROW(FormatMap(program, BuildSections(program), EndMarkers::Both), MapError);
 }
 
+// A mingw-w64 program: image base 0x140000000, .text at relative address 0x1000.
+std::string PeObjdump(const std::string& rows) {
+  return "Demo.exe:     file format pei-x86-64\n"
+         "start address 0x00000001400014d0\n\n"
+         "Idx Name            Size      VMA               LMA               File off  Algn  Flags\n"
+         "  0 .text           00006d08  0000000140001000  0000000140001000  00000600  2**4  CONTENTS\n"
+         "Contents of the .debug_line section:\n\nCU: /tmp/demo.c:\n"
+         "File name                            Line number    Starting address    View    Stmt\n" +
+         rows;
+}
+
+TEST(FormatMapTest, PeProgramsGetOffsetsFromTheirCodeSection) {
+  auto program = ParseObjdump(PeObjdump("demo.c 2 0x140001584 x\ndemo.c 4 0x140001598 x\ndemo.c - 0x1400015ee\n"));
+  EXPECT_TRUE(program.portableExecutable);
+  std::string map = FormatMap(program, BuildSections(program), EndMarkers::EntryPoint);
+  EXPECT_EQ(map,
+            "\r\n Start         Length     Name                   Class\r\n"
+            " 0001:00000000 00006D08H .text                   CODE\r\n\r\n\r\n"
+            "Line numbers for demo(demo.c) segment .text\r\n\r\n"
+            "     2 0001:00000584     4 0001:00000598\r\n\r\n"
+            "Program entry point at 0001:000004D0\r\n");
+}
+
+TEST(FormatMapTest, PeRowBeforeTheCodeSectionIsAnError) {
+  auto program = ParseObjdump(PeObjdump("demo.c 2 0x140000ff0 x\ndemo.c - 0x140000ff4\n"));
+  try {
+    FormatMap(program, BuildSections(program), EndMarkers::Both);
+    ADD_FAILURE() << "no error";
+  } catch (const MapError& e) {
+    EXPECT_NE(std::string(e.what()).find("demo.c line 2: address 0x140000ff0 lies before the code section"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace dwarf2map

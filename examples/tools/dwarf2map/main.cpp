@@ -1,5 +1,5 @@
 // dwarf2map EXE MAP: writes a detailed map in the host linker's layout from the DWARF line
-// information of the ELF program EXE, read through binutils' objdump.
+// information of the program EXE (ELF, or a Windows PE program), read through binutils' objdump.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  CLI::App app{"Writes a detailed map in the host linker's layout from an ELF program's DWARF line information."};
+  CLI::App app{"Writes a detailed map in the host linker's layout from a program's DWARF line information "
+               "(an ELF program, or a Windows PE program built by mingw-w64)."};
   std::string exe, mapPath;
   std::string markerName = "both";
   const std::map<std::string, dwarf2map::EndMarkers> markerNames{
@@ -95,7 +96,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.footer("Runs `objdump --wide -f -h --dwarf=decodedline EXE` from binutils. Exit codes: 0 written, "
              "1 the map could not be made or written (nothing is left half-written), 2 a bad command line.");
-  app.add_option("EXE", exe, "The ELF program, compiled with DWARF line information")->required();
+  app.add_option("EXE", exe,
+                 "The program, compiled with DWARF line information. For an ELF program the map's offsets are "
+                 "run-time addresses; for a PE program they are offsets in its .text section")
+      ->required();
   app.add_option("MAP", mapPath, "The map file to write")->required();
   try {
     app.parse(argc, argv);

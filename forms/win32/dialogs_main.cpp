@@ -1,0 +1,137 @@
+// qh-dialogs: shows the options dialog or the exception entry dialog with the Win32 backend, as
+// another package would (create, show modally, free), and tells on standard output where the
+// window is and how it was closed, for the Wine test that drives it with keys and takes
+// pictures of it.
+//
+// Usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs remove OPTIONFILE |
+//        qh-dialogs entry TYPE
+//   options: loads OPTIONFILE into the option set, shows the options dialog on page PAGE (0-3);
+//            with COUNT, puts it into "Number of errors to save:" once the dialog is up.
+//            Prints the result and the committed count afterwards.
+//   remove:  loads OPTIONFILE, shows the options dialog with the second ignored exception
+//            selected and clicks Remove: the window told is the question box. Once it is
+//            answered, clicks OK and prints how many exception types were committed.
+//   entry:   shows the entry dialog with TYPE in its type field; prints the result.
+// Exit status: 0 shown and closed, 2 usage, 3 an error.
+#include <windows.h>
+#undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms/win32/win32_peer.h"
+#include "options/message_form.h"
+#include "options/options_form.h"
+#include "options/qh_messages.h"
+#include "options/qh_option.h"
+
+namespace qhoption {
+extern const std::string_view kBuildVersionText = "5.0";
+}
+
+namespace {
+
+std::function<void()> onceShown;
+HWND optionsWindow = nullptr;
+
+// Runs once the modal loop is going: the window is up and its rectangle can be told.
+void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (onceShown) onceShown();
+}
+
+void TellRect(HWND window) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+  std::fflush(stdout);
+}
+
+HWND WindowOf(forms::TForm& form) { return static_cast<forms::win32::Win32Peer*>(form.peer())->window(); }
+
+void TellWindow(forms::TForm& form) { TellRect(WindowOf(form)); }
+
+// Runs inside the question box's own loop: tells its rectangle and whether the options dialog
+// owns it.
+void CALLBACK QuestionShown(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA("#32770", "Warning.");
+  if (box == nullptr || !IsWindowVisible(box)) return;  // not up yet: the timer comes again
+  KillTimer(nullptr, timer);
+  std::printf("question owned by the dialog: %s\n", GetWindow(box, GW_OWNER) == optionsWindow ? "yes" : "no");
+  TellRect(box);
+}
+
+
+const char* ResultName(forms::TModalResult result) {
+  return result == forms::TModalResult::OK ? "OK" : result == forms::TModalResult::Cancel ? "Cancel" : "None";
+}
+
+int ShowOptions(const std::string& file, int page, const char* count) {
+  qhoption::LoadLogOptions(file);
+  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  onceShown = [&] {
+    dialog.Big->SetActivePageIndex(page);
+    if (count) dialog.ErrorsNumber->SetText(count);
+    TellWindow(dialog);
+  };
+  SetTimer(nullptr, 0, 200, Shown);
+  const forms::TModalResult result = dialog.ShowModal();
+  std::printf("result %s; committed Errors Number %d\n", ResultName(result), qhoption::LErrorsNumber);
+  return 0;
+}
+
+int RemoveWithQuestion(const std::string& file) {
+  qhoption::LoadLogOptions(file);
+  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  onceShown = [&] {
+    optionsWindow = WindowOf(dialog);
+    dialog.Exceptions->UserSelectRow(2);
+    SetTimer(nullptr, 0, 100, QuestionShown);
+    dialog.SubClick(dialog.Sub);
+    dialog.OK->UserClick();
+  };
+  SetTimer(nullptr, 0, 200, Shown);
+  const forms::TModalResult result = dialog.ShowModal();
+  std::printf("result %s; committed exception types %d\n", ResultName(result), qhoption::RealTypeString->Count());
+  return 0;
+}
+
+int ShowEntry(const std::string& type) {
+  qhmessages::TMessageForm entry;
+  entry.ExceptionType->SetText(type);
+  onceShown = [&] { TellWindow(entry); };
+  SetTimer(nullptr, 0, 200, Shown);
+  const forms::TModalResult result = entry.ShowModal();
+  std::printf("result %s; type %s\n", ResultName(result), entry.ExceptionType->Text().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (!((what == "options" && argc >= 3 && argc <= 5) || ((what == "entry" || what == "remove") && argc == 3))) {
+    std::fprintf(stderr,
+                 "usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs remove OPTIONFILE | "
+                 "qh-dialogs entry TYPE\n");
+    return 2;
+  }
+  // No backend installed: the Windows builds' default, the Win32 one, shows the dialogs.
+  qhmessages::UnitStartup();
+  qhoption::UnitStartup();
+  int status = 3;
+  try {
+    if (what == "options") status = ShowOptions(argv[2], argc > 3 ? std::atoi(argv[3]) : 0, argc > 4 ? argv[4] : nullptr);
+    else if (what == "remove") status = RemoveWithQuestion(argv[2]);
+    else status = ShowEntry(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qh-dialogs: %s\n", e.what());
+  }
+  qhoption::UnitShutdown();
+  qhmessages::UnitShutdown();
+  return status;
+}

@@ -1,0 +1,376 @@
+// The peers of the plain controls: each makes its window at the control's bounds, shows the
+// control's state on StateChanged (without reporting it back) and reports the user's actions
+// through the control's User* operations.
+#include <windows.h>
+#include <commctrl.h>
+#undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
+
+#include <vector>
+
+#include "forms/controls.h"
+#include "forms/win32/win32_peer.h"
+#include "platform/errors.h"
+#include "platform/win32_error.h"
+
+namespace forms::win32 {
+
+namespace {
+
+constexpr const char* kPeerProperty = "QuillhookPeer";
+constexpr const char* kOldProcProperty = "QuillhookOldProc";
+// Control ids start above IDOK and IDCANCEL, which stand for Enter and Esc.
+int nextControlId = 1000;
+
+}  // namespace
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+Win32Peer::Win32Peer(TControl& control, HWND window, Placement placement)
+    : control_(control), window_(window), placement_(placement) {
+  SetPropA(window_, kPeerProperty, this);
+}
+
+Win32Peer::~Win32Peer() {
+  if (window_ && IsWindow(window_)) {
+    RemovePropA(window_, kPeerProperty);
+    DestroyWindow(window_);
+  }
+}
+
+Win32Peer* Win32Peer::Of(HWND window) { return static_cast<Win32Peer*>(GetPropA(window, kPeerProperty)); }
+
+Placement Win32Peer::ChildPlacement() const { return placement_; }
+
+void Win32Peer::StateChanged() {
+  const TBounds& b = control_.Bounds();
+  if (control_.Kind() != ControlKind::Form && control_.Kind() != ControlKind::TabSheet)
+    SetWindowPos(window_, nullptr, placement_.origin.x + b.Left, placement_.origin.y + b.Top, b.Width, b.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  EnableWindow(window_, control_.Enabled());
+}
+
+HWND MakeChildWindow(TControl& control, const Placement& placement, DWORD exStyle, const char* className,
+                     DWORD style) {
+  const TBounds& b = control.Bounds();
+  HWND window = CreateWindowExA(exStyle, className, control.Caption().c_str(), WS_CHILD | WS_VISIBLE | style,
+                                placement.origin.x + b.Left, placement.origin.y + b.Top, b.Width, b.Height,
+                                placement.container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)),
+                                GetModuleHandleA(nullptr), nullptr);
+  if (window == nullptr)
+    throw platform::Error("cannot make the window of " + control.Name() + ": " +
+                          platform::Win32ErrorText(GetLastError()));
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
+  return window;
+}
+
+namespace {
+
+class LabelPeer : public Win32Peer {
+ public:
+  LabelPeer(TControl& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "STATIC", SS_LEFTNOWORDWRAP), at) {}
+  void StateChanged() override {
+    SetWindowTextA(window_, control_.Caption().c_str());
+    Win32Peer::StateChanged();
+    // Labels size themselves to their text, as the layout's auto-sized labels do.
+    HDC dc = GetDC(window_);
+    HGDIOBJ old = SelectObject(dc, FontOf(control_));
+    RECT text{0, 0, 0, 0};
+    DrawTextA(dc, control_.Caption().c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    const TBounds& b = control_.Bounds();
+    if (text.right > b.Width)
+      SetWindowPos(window_, nullptr, 0, 0, text.right, b.Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+};
+
+// A frame and its caption. Its children sit beside it in the same container, so it goes to the
+// bottom of the stacking order, under them.
+class GroupBoxPeer : public Win32Peer {
+ public:
+  GroupBoxPeer(TControl& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_GROUPBOX), at) {
+    SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  Placement ChildPlacement() const override {
+    const TBounds& b = control_.Bounds();
+    return {placement_.container, {placement_.origin.x + b.Left, placement_.origin.y + b.Top}};
+  }
+  void StateChanged() override {
+    SetWindowTextA(window_, control_.Caption().c_str());
+    Win32Peer::StateChanged();
+  }
+};
+
+class CheckBoxPeer : public Win32Peer {
+ public:
+  CheckBoxPeer(TCheckBox& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_CHECKBOX | WS_TABSTOP), at) {}
+  void Command(int notification) override {
+    if (notification == BN_CLICKED) static_cast<TCheckBox&>(control_).UserClick();
+  }
+  void StateChanged() override {
+    SetWindowTextA(window_, control_.Caption().c_str());
+    SendMessageA(window_, BM_SETCHECK, static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+    Win32Peer::StateChanged();
+  }
+};
+
+// Lets each typed character through the edit's key filter before the edit sees it. Enter, Esc
+// and Tab belong to the dialog and pass untouched.
+LRESULT CALLBACK KeyFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kOldProcProperty));
+  if (message == WM_CHAR && wParam != '\r' && wParam != '\x1b' && wParam != '\t' && wParam <= 0xFF) {
+    if (auto* peer = Win32Peer::Of(window)) {
+      const char kept = static_cast<TEdit&>(peer->control()).UserKeyPress(static_cast<char>(wParam));
+      if (kept == '\0') return 0;
+      wParam = static_cast<unsigned char>(kept);
+    }
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+    RemovePropA(window, kOldProcProperty);
+  }
+  return CallWindowProcA(oldProc, window, message, wParam, lParam);
+}
+
+// A single- or multi-line edit. Text set by program is shown without reporting a user edit.
+class TextPeer : public Win32Peer {
+ public:
+  TextPeer(TControl& control, const Placement& at, DWORD style)
+      : Win32Peer(control, MakeChildWindow(control, at, WS_EX_CLIENTEDGE, "EDIT", style | WS_TABSTOP), at) {}
+  void Command(int notification) override {
+    if (notification != EN_CHANGE || updating_) return;
+    if (control_.Kind() == ControlKind::Edit) static_cast<TEdit&>(control_).UserEdited(WindowText(window_));
+    else static_cast<TMemo&>(control_).UserEdited(WindowText(window_));
+  }
+  void StateChanged() override {
+    const std::string& text = control_.Kind() == ControlKind::Edit ? static_cast<TEdit&>(control_).Text()
+                                                                     : static_cast<TMemo&>(control_).Text();
+    if (WindowText(window_) != text) {
+      updating_ = true;
+      SetWindowTextA(window_, text.c_str());
+      updating_ = false;
+    }
+    Win32Peer::StateChanged();
+  }
+
+ private:
+  bool updating_ = false;
+};
+
+class EditPeer : public TextPeer {
+ public:
+  EditPeer(TEdit& control, const Placement& at) : TextPeer(control, at, ES_AUTOHSCROLL) {
+    SetPropA(window_, kOldProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyFilterProc));
+  }
+};
+
+class MemoPeer : public TextPeer {
+ public:
+  MemoPeer(TMemo& control, const Placement& at)
+      : TextPeer(control, at, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL) {}
+};
+
+class TabSheetPeer;
+
+// Tabs; each page is a container window of its own inside the tab control's display area,
+// shown while its tab is selected.
+class PageControlPeer : public Win32Peer {
+ public:
+  PageControlPeer(TPageControl& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, WS_EX_CONTROLPARENT, WC_TABCONTROLA,
+                                           WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+                  at) {}
+  LRESULT Notify(NMHDR* header) override {
+    if (header->code == TCN_SELCHANGE) {
+      static_cast<TPageControl&>(control_).UserSelectPage(TabCtrl_GetCurSel(window_));
+      ShowPages();
+    }
+    return 0;
+  }
+  void StateChanged() override {
+    TabCtrl_SetCurSel(window_, static_cast<TPageControl&>(control_).ActivePageIndex());
+    Win32Peer::StateChanged();
+    ShowPages();
+  }
+  void AddPage(HWND page) {
+    pages_.push_back(page);
+    ShowPages();
+  }
+  void RemovePage(HWND page) { std::erase(pages_, page); }
+  // The display area below the tabs, in the tab control's client coordinates.
+  RECT DisplayArea() const {
+    const TBounds& b = control_.Bounds();
+    RECT area{0, 0, b.Width, b.Height};
+    TabCtrl_AdjustRect(window_, FALSE, &area);
+    return area;
+  }
+
+ private:
+  // Every page fills the display area, which depends on the tabs there are; the active one shows.
+  void ShowPages() {
+    const RECT area = DisplayArea();
+    const int active = static_cast<TPageControl&>(control_).ActivePageIndex();
+    // Keys must not go to a control on a page that is going out of sight.
+    HWND focus = GetFocus();
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+      if (static_cast<int>(i) != active && focus && IsChild(pages_[i], focus)) SetFocus(window_);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      SetWindowPos(pages_[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | (static_cast<int>(i) == active ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    }
+  }
+  std::vector<HWND> pages_;
+};
+
+HWND MakePage(TControl& control, PageControlPeer& pages) {
+  const RECT area = pages.DisplayArea();
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<char*>(control.Caption().c_str());
+  const int index = TabCtrl_GetItemCount(pages.window());
+  SendMessageA(pages.window(), TCM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item));
+  HWND page = CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD, area.left, area.top,
+                              area.right - area.left, area.bottom - area.top, pages.window(), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  if (page == nullptr)
+    throw platform::Error("cannot make the page " + control.Name() + ": " + platform::Win32ErrorText(GetLastError()));
+  return page;
+}
+
+class TabSheetPeer : public Win32Peer {
+ public:
+  TabSheetPeer(TControl& control, PageControlPeer& pages)
+      : Win32Peer(control, MakePage(control, pages), {pages.window(), {0, 0}}), pages_(pages) {
+    pages_.AddPage(window_);
+  }
+  ~TabSheetPeer() override { pages_.RemovePage(window_); }
+  Placement ChildPlacement() const override { return {window_, {0, 0}}; }
+  void StateChanged() override {
+    HWND tabs = pages_.window();
+    const int count = TabCtrl_GetItemCount(tabs);
+    const auto& siblings = control_.Parent()->Controls();
+    for (int i = 0; i < count && i < static_cast<int>(siblings.size()); ++i) {
+      if (siblings[static_cast<std::size_t>(i)].get() != &control_) continue;
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char*>(control_.Caption().c_str());
+      SendMessageA(tabs, TCM_SETITEMA, i, reinterpret_cast<LPARAM>(&item));
+    }
+    EnableWindow(window_, control_.Enabled());
+  }
+
+ private:
+  PageControlPeer& pages_;
+};
+
+class ButtonPeer : public Win32Peer {
+ public:
+  ButtonPeer(TButton& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON",
+                                           WS_TABSTOP | (control.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)),
+                  at) {}
+  void Command(int notification) override {
+    if (notification == BN_CLICKED) static_cast<TButton&>(control_).UserClick();
+  }
+  void StateChanged() override {
+    SetWindowTextA(window_, control_.Caption().c_str());
+    Win32Peer::StateChanged();
+  }
+};
+
+// A flat button: its glyph and caption on the face, a sunken edge while pressed.
+class SpeedButtonPeer : public Win32Peer {
+ public:
+  SpeedButtonPeer(TSpeedButton& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_OWNERDRAW), at) {}
+  void Command(int notification) override {
+    if (notification == BN_CLICKED) static_cast<TSpeedButton&>(control_).UserClick();
+  }
+  void StateChanged() override {
+    SetWindowTextA(window_, control_.Caption().c_str());
+    Win32Peer::StateChanged();
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  void DrawItem(const DRAWITEMSTRUCT& item) override {
+    RECT face = item.rcItem;
+    FillRect(item.hDC, &face, GetSysColorBrush(COLOR_BTNFACE));
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    if (pressed) DrawEdge(item.hDC, &face, BDR_SUNKENOUTER, BF_RECT);
+    const int shift = pressed ? 1 : 0;
+    const TGlyph& glyph = static_cast<TSpeedButton&>(control_).Glyph();
+    int textLeft = face.left + 4;
+    if (!glyph.Empty) {
+      const int left = face.left + 4 + shift;
+      const int top = face.top + (face.bottom - face.top - TGlyph::kSize) / 2 + shift;
+      for (int y = 0; y < TGlyph::kSize; ++y)
+        for (int x = 0; x < TGlyph::kSize; ++x) {
+          if (glyph.At(x, y) == glyph.TransparentColor()) continue;
+          const TColor rgb = PaletteRgb(glyph.At(x, y));
+          SetPixelV(item.hDC, left + x, top + y, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+      textLeft = left + TGlyph::kSize + 4;
+    }
+    RECT text{textLeft + shift, face.top + shift, face.right, face.bottom + shift};
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(control_.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(item.hDC, FontOf(control_));
+    DrawTextA(item.hDC, control_.Caption().c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    SelectObject(item.hDC, old);
+  }
+};
+
+// The arrows; each click is one step of the control, which writes the position into its edit.
+class UpDownPeer : public Win32Peer {
+ public:
+  UpDownPeer(TUpDown& control, const Placement& at)
+      : Win32Peer(control, MakeChildWindow(control, at, 0, UPDOWN_CLASSA, 0), at) {
+    SendMessageA(window_, UDM_SETRANGE32, control.Min(), control.Max());
+  }
+  LRESULT Notify(NMHDR* header) override {
+    if (header->code != UDN_DELTAPOS) return 0;
+    const auto* change = reinterpret_cast<NMUPDOWN*>(header);
+    static_cast<TUpDown&>(control_).UserStep(change->iDelta > 0 ? +1 : -1);
+    return 1;  // the control keeps no position of its own
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> MakeWin32Peer(TControl& control, Win32Peer* parent) {
+  const Placement at = parent ? parent->ChildPlacement() : Placement{};
+  std::unique_ptr<Win32Peer> peer;
+  switch (control.Kind()) {
+    case ControlKind::Form: return MakeFormPeer(static_cast<TForm&>(control));
+    case ControlKind::Label: peer = std::make_unique<LabelPeer>(control, at); break;
+    case ControlKind::GroupBox: peer = std::make_unique<GroupBoxPeer>(control, at); break;
+    case ControlKind::CheckBox: peer = std::make_unique<CheckBoxPeer>(static_cast<TCheckBox&>(control), at); break;
+    case ControlKind::Edit: peer = std::make_unique<EditPeer>(static_cast<TEdit&>(control), at); break;
+    case ControlKind::Memo: peer = std::make_unique<MemoPeer>(static_cast<TMemo&>(control), at); break;
+    case ControlKind::PageControl:
+      peer = std::make_unique<PageControlPeer>(static_cast<TPageControl&>(control), at);
+      break;
+    case ControlKind::TabSheet:
+      peer = std::make_unique<TabSheetPeer>(control, static_cast<PageControlPeer&>(*parent));
+      break;
+    case ControlKind::Button: peer = std::make_unique<ButtonPeer>(static_cast<TButton&>(control), at); break;
+    case ControlKind::SpeedButton:
+      peer = std::make_unique<SpeedButtonPeer>(static_cast<TSpeedButton&>(control), at);
+      break;
+    case ControlKind::UpDown: peer = std::make_unique<UpDownPeer>(static_cast<TUpDown&>(control), at); break;
+    case ControlKind::DrawGrid: return MakeGridPeer(control, at);
+  }
+  peer->StateChanged();
+  return peer;
+}
+
+}  // namespace forms::win32

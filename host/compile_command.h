@@ -1,0 +1,15 @@
+// Runs a project's compile command the way the host's shell does: on Linux through /bin/sh -c,
+// on Windows through the command interpreter (%ComSpec% /s /c), in the project's folder, with
+// the host's standard output and error. Returns the command's exit status (128 + the signal
+// for a command killed by one). Throws platform::Error when the command cannot be started or
+// waited for.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qhhost {
+
+int RunCompileCommand(const std::filesystem::path& folder, const std::string& command);
+
+}  // namespace qhhost

@@ -1,0 +1,61 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/host_platform.h"
+#include "host/terminal_message_boxes.h"
+#include "options/qh_consts.h"
+#include "platform/errors.h"
+#include "platform/memory_registry.h"
+
+namespace qhhost {
+
+namespace fs = std::filesystem;
+
+std::string DefaultRootFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    return (fs::path(data) / "quillhook-host").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local/share/quillhook-host").string();
+  throw platform::Error("no HOME to put the host root folder in; give --root DIR");
+}
+
+std::string PackagesFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "lib";
+  return (self.parent_path().parent_path() / "lib").string();
+}
+
+// The stand-in registry lives as long as the process; nothing is left behind to restore.
+struct RootDirRegistration::Saved {};
+
+RootDirRegistration::RootDirRegistration(const std::string& versionText, const std::string& root) {
+  const std::string key = std::string(qhconsts::kHostKeyPrefix) + versionText;
+  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine, key,
+                                             qhconsts::kRootDirValue, root);
+  where_ = "HKEY_LOCAL_MACHINE" + key + " (the host's registry stand-in)";
+}
+
+RootDirRegistration::~RootDirRegistration() = default;
+
+namespace {
+
+class TerminalHostBoxes final : public HostMessageBoxes {
+ public:
+  TerminalHostBoxes(std::ostream& out, platform::MessageAnswer answer)
+      : boxes_(out, stdin, answer), installed_(boxes_) {}
+  const std::vector<ShownBox>& shown() const override { return boxes_.shown(); }
+
+ private:
+  TerminalMessageBoxes boxes_;
+  platform::ScopedMessageBoxes installed_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out,
+                                                          platform::MessageAnswer answer) {
+  return std::make_unique<TerminalHostBoxes>(out, answer);
+}
+
+}  // namespace qhhost

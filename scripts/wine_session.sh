@@ -1,0 +1,67 @@
+# What the Wine tests of the Windows builds share, sourced by them: the skip and failure
+# helpers, and a session in a fresh Wine prefix under a temporary folder that goes away with
+# its server at the end, also when the test is interrupted.
+#
+#   wine_require OUT FILE...   skips (exit 77) unless Wine and each OUT/FILE are there
+#   wine_session               makes $work and the prefix; wine_cleanup_hook runs at the end
+#   fail TEXT, wine_finish     counts a failure; ends with 1 when any was counted
+#   wine_restart               stops the prefix's server, so that registry settings of the
+#                              display take effect in the session that starts next
+#   winpath PATH               the Windows path of a Linux path (Z:\...)
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo wineserver)
+failures=0
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+wine_require() {
+  local out=$1 f
+  shift
+  for f in "$@"; do
+    [ -f "$out/$f" ] || skip "$out/$f is missing (the win64 build makes it: ./run build)"
+  done
+  [ -x "$wine" ] || skip "$wine is missing (Debian package wine64)"
+}
+
+wine_cleanup_hook() { :; }
+
+wine_session() {
+  work=$(mktemp -d)
+  # No Mono or Gecko installers, no menu entries or file associations in the user's home.
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+  unset WAYLAND_DISPLAY
+  trap wine_cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+}
+
+wine_restart() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
+
+wine_cleanup() {
+  wine_restart
+  wine_cleanup_hook
+  rm -rf "$work"
+}
+
+winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
+
+# wine_finish WHAT: the end of a test.
+wine_finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures $1 check(s) failed"
+    exit 1
+  fi
+  echo "all $1 checks passed"
+}
