@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "linetable/line_index.h"
 #include "linetable/line_table.h"
 
 namespace {

@@ -65,7 +65,7 @@ char* AllocateFileBytes(std::size_t size) {
   return new (std::nothrow) char[size == 0 ? 1 : size];
 }
 
-void ReleaseFileBytes(char* bytes, std::size_t size) noexcept {
+void ReleaseFileBytes(char* bytes, [[maybe_unused]] std::size_t size) noexcept {
   if (bytes == nullptr) return;
 #ifndef _WIN32
   if (size >= kLargeBlock) {

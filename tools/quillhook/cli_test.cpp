@@ -347,13 +347,13 @@ TEST_F(QuillhookCli, UsesErrorsNameTheFile) {
 
 TEST_F(QuillhookCli, OptionsSetShowAndResetKeepTheHostsSections) {
   const std::string host = "[Compiler]\r\nD=1\r\n\r\n[Linker]\r\nMapFile=3\r\n";
-  WriteFile(dir_ / "Demo.dof", host);
-  WriteFile(dir_ / "message.txt", "Hello,\n\nit broke.\n");
+  WriteBytes(dir_ / "Demo.dof", host);
+  WriteBytes(dir_ / "message.txt", "Hello,\n\nit broke.\n");
   const Result set = Run({"options", "set", "Demo.dof", "send email=on", "--ignore", "EAbort=stop\r\nnow",
                           "--dll", "Tools.dpr", "--ignore", "EConvert", "--unignore", "eabort", "--dll",
                           "TOOLS.DPR", "Errors Number=25", "--email-message-file", "message.txt"});
   ASSERT_EQ(set.exitCode, 0) << set.err;
-  const std::string saved = ReadFile(dir_ / "Demo.dof");
+  const std::string saved = ReadBytes(dir_ / "Demo.dof");
   EXPECT_EQ(saved.substr(0, host.size()), host);
   for (const char* line : {"\r\nSend Email=1\r\n", "\r\nErrors Number=25\r\n", "\r\nCount=1\r\nT0=EConvert\r\nM0=\r\n",
                            "\r\nDLL Count=1\r\nDLL0=Tools.dpr\r\n", "\r\nEMail Message Line Count=3\r\nLine0=Hello,\r\nLine1=\r\n"})
@@ -366,13 +366,13 @@ TEST_F(QuillhookCli, OptionsSetShowAndResetKeepTheHostsSections) {
 
   const Result bad = Run({"options", "set", "Demo.dof", "--dll", "More.dpr", "Activate=maybe"});
   EXPECT_EQ(bad.exitCode, 64);
-  EXPECT_EQ(ReadFile(dir_ / "Demo.dof"), saved) << "a refused change wrote the file";
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dof"), saved) << "a refused change wrote the file";
 
   ASSERT_EQ(Run({"options", "reset", "Demo.dof"}).exitCode, 0);
   const Result shown = Run({"options", "show", "Demo.dof"});
   EXPECT_NE(shown.out.find("Send Email = false\n"), std::string::npos) << shown.out;
   EXPECT_EQ(shown.out.find("(default)"), std::string::npos) << "reset leaves keys out";
-  EXPECT_EQ(ReadFile(dir_ / "Demo.dof").substr(0, host.size()), host);
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dof").substr(0, host.size()), host);
 }
 
 }  // namespace
