@@ -68,8 +68,7 @@ struct RootDirRegistration::Saved {
 RootDirRegistration::RootDirRegistration(const std::string& versionText, const std::string& root)
     : saved_(std::make_unique<Saved>()) {
   Saved& saved = *saved_;
-  // The Win32 calls take the path without the leading backslash the package's constant has.
-  saved.key = std::string(qhconsts::kHostKeyPrefix.substr(1)) + versionText;
+  saved.key = std::string(qhconsts::kHostKeyPrefix) + versionText;
   where_ = "HKEY_LOCAL_MACHINE\\" + saved.key;
 
   for (std::size_t pos = saved.key.find('\\'); ; pos = saved.key.find('\\', pos + 1)) {

@@ -23,7 +23,8 @@ command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is 
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
 
 # expect WHAT TEXT PATTERN: TEXT holds a line matching the extended regular expression.
-expect() { grep -Eq -- "$3" <<<"$2" || fail "$1: no line matching /$3/"; }
+expect() { grep -Eq -- "$3" <<<"$2" || fail "$1: no line matching /$3/ in this report:
+$2"; }
 
 wine_session
 unset DISPLAY
@@ -98,7 +99,9 @@ report=$(run "${host[@]}" --log on build NoMap.dpr --compile 'echo MZ> NoMap.exe
 expect "warning box" "$report" '^  \+-- warning box "Warning\."$'
 expect "warning box" "$report" '^  \| The options "Debug Information" or "Map File = Detailed" are not active\.$'
 expect "warning box" "$report" '^  \+-- \[OK\]$'
-expect "warning box" "$report" '^  warning 0 shown; NoMap.exe unchanged, no line table$'
+expect "warning box" "$report" '^  warning 0 shown: The options "Debug Information" or "Map File = Detailed" are not active\. '
+expect "warning box" "$report" '^    .*NoMap\.map: '
+expect "warning box" "$report" '^  NoMap\.exe unchanged, no line table$'
 
 # Logging off: the unit goes out again, byte for byte.
 report=$(run "${host[@]}" --log off build Demo.dpr --compile "$compile") || fail "the host failed: $report"
