@@ -1,7 +1,7 @@
 #include "addin/main_unit.h"
 
 #include "addin/compile_hooks.h"
-#include "addin/host_path.h"
+#include "platform/path_parts.h"
 #include "options/qh_consts.h"
 #include "options/qh_option.h"
 #include "platform/ini_file.h"
@@ -34,7 +34,7 @@ void Register() {
   // drive: an options file there helps no one, so none is written.
   const std::optional<std::string> rootDir = qhoption::ReadRootDir(qhoption::BuildVersionText);
   if (rootDir && !rootDir->empty()) {
-    WriteDefaultProjectOptions(LocalPath(qhoption::DefaultPathIn(*rootDir)));
+    WriteDefaultProjectOptions(platform::LocalPath(qhoption::DefaultPathIn(*rootDir)));
   }
   if (ToolServices == nullptr || AddInNotifier != nullptr) return;
   AddInNotifier = new TNewAddIn;

@@ -16,8 +16,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
+
+#include "platform/file_access.h"
 #endif
 
 namespace platform {
@@ -87,9 +88,9 @@ double LastWriteTimeLocal(const std::string& path) {
 
 double LastWriteTimeLocal(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw FileOpenError(path, std::strerror(errno));
+  if (::stat(path.c_str(), &info) != 0) throw FileOpenError(path, ErrnoText(errno));
   // The host opens the file to read its time, which fails for a folder; so does this.
-  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, std::strerror(EISDIR));
+  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, ErrnoText(EISDIR));
   std::tm local{};
   if (!localtime_r(&info.st_mtim.tv_sec, &local))
     throw FileOpenError(path, "last-write time cannot be converted to local time");
