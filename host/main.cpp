@@ -15,6 +15,7 @@
 #include "host/build_session.h"
 #include "host/host_platform.h"
 #include "host/host_services.h"
+#include "host/options_platform.h"
 #include "host/options_session.h"
 #include "host/package.h"
 #include "host/text_diff.h"
@@ -106,8 +107,9 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (settings.showOptions)
-    exitCode = qhhost::RunOptionsDialog(package, services, qhhost::PackagesFolder() + "/libqhoptionscaller.so", defaultOptions,
-                                        settings.options, std::cout);
+    exitCode = qhhost::RunOptionsDialog(package, services,
+                                        qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), settings.version),
+                                        defaultOptions, settings.options, std::cout);
   if (build) {
     const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
                              : settings.version == 4 ? linetable::HostVersion::V4

@@ -8,6 +8,12 @@
 
 #include "options/options_form.h"
 
+#if defined(_WIN32)
+#define QH_CALLER_API __declspec(dllexport)
+#else
+#define QH_CALLER_API __attribute__((visibility("default")))
+#endif
+
 namespace {
 std::string lastError;
 }
@@ -16,7 +22,7 @@ extern "C" {
 
 // Shows the options dialog once: 1 when it closed with OK, 0 with Cancel, -1 when an error
 // came out of it (QhOptionsCallerError then says what). Nothing escapes this C entry.
-__attribute__((visibility("default"))) int QhShowOptionsDialog(void) {
+QH_CALLER_API int QhShowOptionsDialog(void) {
   try {
     auto dialog = std::make_unique<qhoption::TOptionsForm>();
     qhoption::OptionsForm = dialog.get();
@@ -32,6 +38,6 @@ __attribute__((visibility("default"))) int QhShowOptionsDialog(void) {
   return -1;
 }
 
-__attribute__((visibility("default"))) const char* QhOptionsCallerError(void) { return lastError.c_str(); }
+QH_CALLER_API const char* QhOptionsCallerError(void) { return lastError.c_str(); }
 
 }  // extern "C"

@@ -1,15 +1,11 @@
 #include "host/options_session.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "forms/controls.h"
 #include "forms/headless.h"
-#include "forms/qt/qt_backend.h"
+#include "host/options_platform.h"
 #include "host/text_diff.h"
 #include "platform/file_util.h"
 
@@ -18,27 +14,11 @@ namespace fs = std::filesystem;
 namespace qhhost {
 namespace {
 
-// A library handle that closes itself.
-struct Library {
-  void* handle = nullptr;
-  ~Library() {
-    if (handle) dlclose(handle);
-  }
-};
-
-std::string LoaderError() {
-  const char* reason = dlerror();
-  return reason ? reason : "unknown reason";
-}
-
 // The option set as the package's SaveLogOptions writes it into an empty file.
-std::string OptionSetText(void* package, const std::string& packagePath) {
-  auto save = reinterpret_cast<void (*)(const std::string&)>(dlsym(package, "SaveLogOptions"));
-  if (!save) throw PackageError(packagePath + ": the package exports no SaveLogOptions");
-  std::string path = (fs::temp_directory_path() / "quillhook-host-options-XXXXXX").string();
-  const int fd = mkstemp(path.data());
-  if (fd < 0) throw platform::WriteError(path, "cannot make a temporary file");
-  close(fd);
+std::string OptionSetText(const LoadedPackage& package) {
+  auto save = reinterpret_cast<void (*)(const std::string&)>(package.Symbol("SaveLogOptions"));
+  if (!save) throw PackageError(package.path() + ": the package exports no SaveLogOptions");
+  const std::string path = MakeTemporaryFile();
   struct Remove {
     const std::string& path;
     ~Remove() { std::remove(path.c_str()); }
@@ -82,16 +62,14 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   }
 
   // The other package finds the dialog's code by name in the package, as a package that
-  // requires this one does: the package's names become visible to libraries loaded later.
-  Library global{dlopen(package.path().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL)};
-  if (!global.handle) throw PackageError("cannot share the names of " + package.path() + ": " + LoaderError());
-  const std::string before = OptionSetText(global.handle, package.path());
+  // requires this one does.
+  const std::shared_ptr<void> shared = ShareNames(package);
+  const std::string before = OptionSetText(package);
   const std::string defaultsBefore = ReadWholeFile(defaultOptions);
 
-  Library caller{dlopen(callerModule.c_str(), RTLD_NOW | RTLD_LOCAL)};
-  if (!caller.handle) throw PackageError("cannot load " + callerModule + ": " + LoaderError());
-  auto show = reinterpret_cast<int (*)()>(dlsym(caller.handle, "QhShowOptionsDialog"));
-  auto error = reinterpret_cast<const char* (*)()>(dlsym(caller.handle, "QhOptionsCallerError"));
+  LoadedPackage caller(callerModule);
+  auto show = reinterpret_cast<int (*)()>(caller.Symbol("QhShowOptionsDialog"));
+  auto error = reinterpret_cast<const char* (*)()>(caller.Symbol("QhOptionsCallerError"));
   if (!show || !error) throw PackageError(callerModule + ": not the options caller");
 
   std::string problem;
@@ -99,19 +77,20 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   std::unique_ptr<forms::Backend> window;
   std::unique_ptr<forms::ScopedBackend> installed;
   if (request.press.empty()) {
-    window = forms::qt::MakeQtBackend();
-    installed = std::make_unique<forms::ScopedBackend>(*window);
+    window = MakeWindowBackend();
+    if (window) installed = std::make_unique<forms::ScopedBackend>(*window);
   } else {
     scripted.QueueModal(ScriptedUser(request, problem));
     installed = std::make_unique<forms::ScopedBackend>(scripted);
   }
+  out.flush();  // what is said so far, before the dialog holds the host
   const int result = show();
   installed.reset();
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
   if (!problem.empty()) throw platform::Error(problem);
 
   out << "options dialog closed with " << (result == 1 ? "OK" : "Cancel") << "\n";
-  const std::string committed = LineDiff(before, OptionSetText(global.handle, package.path()), "option set");
+  const std::string committed = LineDiff(before, OptionSetText(package), "option set");
   out << (committed.empty() ? "  option set unchanged\n" : "  option set committed:\n");
   if (!committed.empty()) PrintIndented(committed, out);
   if (services.projectBuffer())

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# The two dialogs with the Win32 backend, as Wine draws them on an X server (Xvfb): the x86_64
-# build's qh-dialogs.exe opens each dialog, the test takes a picture of the window and closes it
+# The two dialogs with the Win32 backend, as Wine draws them on an X server (Xvfb). First the
+# Windows host's options command: quillhook-host.exe loads Quillhook5.dll and shows the
+# package's options dialog as another package would; Esc leaves the option set, the project and
+# DefProj.dof as they were, Enter commits and marks the project modified, and "Default" checked
+# (by the host's scripted user) writes DefProj.dof. Then the x86_64 build's qh-dialogs.exe opens
+# each dialog on a given page or state, the test takes a picture of the window and closes it
 # with a real key press: Esc commits nothing, Enter commits; the question before a removal is
 # answered No by Enter (its default) and Yes by Y. Wine runs as a virtual desktop, so
 # it draws the windows' frames and title bars itself.
@@ -14,7 +18,8 @@ pictures=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
-wine_require "$out" tests/qh-dialogs.exe bin/libqhplatform.dll bin/libqhforms.dll bin/libqhtoolintf.dll
+installed=(quillhook-host.exe Quillhook5.dll qhoptionscaller5.dll libqhplatform.dll libqhforms.dll libqhtoolintf.dll)
+wine_require "$out" tests/qh-dialogs.exe "${installed[@]/#/bin/}"
 for tool in Xvfb xdotool import convert identify; do
   command -v "$tool" >/dev/null || skip "$tool is missing (Debian packages xvfb, xdotool, imagemagick)"
 done
@@ -79,6 +84,67 @@ show() {
 
 # expect CASE WANTED: the program's last line.
 expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
+
+# The Windows host, installed in one folder as the README lays it out.
+mkdir -p "$work/host"
+for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
+printf 'program Demo;\r\nbegin\r\nend.\r\n' >"$work/Demo.dpr"
+host=("$work/host/quillhook-host.exe" --package 5 --root "$(winpath "$work/root")" options
+      --project "$(winpath "$work/Demo.dpr")")
+
+# host_options CASE KEY: runs the host's options command, presses KEY once the dialog is drawn
+# and leaves the report in $report, the exit status in $status.
+host_options() {
+  local name=$1 key=$2 pid drawn=
+  : >"$work/report"
+  "$wine" "${host[@]}" >"$work/report" 2>&1 </dev/null &
+  pid=$!
+  # The desktop is one colour until the dialog is drawn on it.
+  for _ in $(seq 1 300); do
+    if tr -d "\r" <"$work/report" | grep -q " open$" && [ "$(import -window root png:- | identify -format %k -)" -ge 8 ]; then
+      drawn=1
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$drawn" ] || fail "$name: the host's dialog was not drawn ($(tr '\n' ' ' <"$work/report"))"
+  sleep 0.5  # the first paint
+  timeout 20 xdotool search --sync --name 'Wine desktop' windowfocus --sync key "$key" ||
+    fail "$name: no Wine desktop to press $key in"
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null && fail "$name: $key did not close the host's dialog"
+  status=0
+  wait "$pid" || status=$?
+  report=$(tr -d '\r' <"$work/report")
+}
+
+# reported CASE LINE: the report holds LINE.
+reported() { grep -Fxq -- "$2" <<<"$report" || fail "$1: no line \"$2\" in this report:
+$report"; }
+
+# Registers once, so that DefProj.dof holds what Register adds before the dialog cases.
+"$wine" "${host[@]}" --press cancel >/dev/null 2>&1 </dev/null || true
+defaults="$work/root/Bin/DefProj.dof"
+[ -f "$defaults" ] || fail "host: no $defaults after a run"
+cp "$defaults" "$work/defaults.before"
+host_options "host options, Esc" Escape
+[ "$status" = 1 ] || fail "host options, Esc: exit status $status, not 1"
+reported "host options, Esc" "options dialog closed with Cancel"
+reported "host options, Esc" "  option set unchanged"
+reported "host options, Esc" "  project source not marked modified"
+reported "host options, Esc" "  default project options unchanged"
+cmp -s "$defaults" "$work/defaults.before" || fail "host options, Esc: DefProj.dof changed"
+host_options "host options, Enter" Return
+[ "$status" = 0 ] || fail "host options, Enter: exit status $status, not 0
+$report"
+reported "host options, Enter" "options dialog closed with OK"
+reported "host options, Enter" "  project source marked modified"
+reported "host options, Enter" "  default project options unchanged"
+# "Default" checked: OK writes the option set into DefProj.dof, after the host's own lines.
+report=$("$wine" "${host[@]}" --click Default --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r') || true
+reported "host options, Default" "  default project options written:"
+grep -q '^\[Compiler\]' "$defaults" || fail "host options, Default: DefProj.dof lost the host's lines"
 
 [ -n "$pictures" ] && mkdir -p "$pictures"
 show "options, Esc" win32-options-exceptions.png Escape options "$options" 0

@@ -1,0 +1,32 @@
+// What differs between Linux and Windows when the host shows the options dialog as another
+// package would: how that package gets at the loaded package's names, where the stand-in
+// package lies, which backend gives a real window, and how a temporary file is made.
+// options_platform_posix.cpp and options_platform_win32.cpp hold the two sides.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forms/backend.h"
+#include "host/package.h"
+
+namespace qhhost {
+
+// Makes the names of `package` reachable from libraries loaded after it, for as long as the
+// returned holder lives. Linux: the package's names become global (a later module's undefined
+// names resolve to them). Windows: nothing to do, the stand-in imports them from the package
+// DLL by its name. Throws PackageError.
+std::shared_ptr<void> ShareNames(const LoadedPackage& package);
+
+// The module standing in for another package that uses the dialog of package build `version`,
+// in `folder`: one for all builds on Linux, one bound to each build's DLL on Windows.
+std::string OptionsCallerFileName(const std::string& folder, int version);
+
+// The backend that shows the dialog in a real window; null when the control layer's default
+// already does (Windows: the Win32 backend).
+std::unique_ptr<forms::Backend> MakeWindowBackend();
+
+// A new empty file in the temporary folder; its path. Throws platform::WriteError.
+std::string MakeTemporaryFile();
+
+}  // namespace qhhost
