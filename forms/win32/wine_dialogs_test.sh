@@ -85,6 +85,28 @@ show() {
 # expect CASE WANTED: the program's last line.
 expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
 
+[ -n "$pictures" ] && mkdir -p "$pictures"
+show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
+expect "options, Esc" "result Cancel; committed Errors Number 100"
+show "DLL page" win32-options-dll.png Escape options "$options" 1
+show "e-mail page" win32-options-email.png Escape options "$options" 2
+show "log-file page, count changed, Esc" - Escape options "$options" 3 321
+expect "log-file page, count changed, Esc" "result Cancel; committed Errors Number 100"
+show "log-file page, count changed, Enter" win32-options-logfile.png Return options "$options" 3 123
+expect "log-file page, count changed, Enter" "result OK; committed Errors Number 123"
+# The question before a removal: a Yes/No box owned by the dialog, No the default.
+show "question, Enter" win32-question.png Return remove "$options"
+expect "question, Enter" "result OK; committed exception types 3"
+grep -q '^question owned by the dialog: yes' "$work/out" || fail "question: not owned by the options dialog"
+show "question, Y" - y remove "$options"
+expect "question, Y" "result OK; committed exception types 2"
+show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
+expect "entry dialog, Enter" "result OK; type EConvertError"
+show "entry dialog, Esc" - Escape entry EConvertError
+expect "entry dialog, Esc" "result Cancel; type EConvertError"
+
+# After the qh-dialogs.exe cases, so that their windows and key presses meet the desktop as
+# it was when they were written.
 # The Windows host, installed in one folder as the README lays it out.
 mkdir -p "$work/host"
 for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
@@ -145,25 +167,5 @@ reported "host options, Enter" "  default project options unchanged"
 report=$("$wine" "${host[@]}" --click Default --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r') || true
 reported "host options, Default" "  default project options written:"
 grep -q '^\[Compiler\]' "$defaults" || fail "host options, Default: DefProj.dof lost the host's lines"
-
-[ -n "$pictures" ] && mkdir -p "$pictures"
-show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
-expect "options, Esc" "result Cancel; committed Errors Number 100"
-show "DLL page" win32-options-dll.png Escape options "$options" 1
-show "e-mail page" win32-options-email.png Escape options "$options" 2
-show "log-file page, count changed, Esc" - Escape options "$options" 3 321
-expect "log-file page, count changed, Esc" "result Cancel; committed Errors Number 100"
-show "log-file page, count changed, Enter" win32-options-logfile.png Return options "$options" 3 123
-expect "log-file page, count changed, Enter" "result OK; committed Errors Number 123"
-# The question before a removal: a Yes/No box owned by the dialog, No the default.
-show "question, Enter" win32-question.png Return remove "$options"
-expect "question, Enter" "result OK; committed exception types 3"
-grep -q '^question owned by the dialog: yes' "$work/out" || fail "question: not owned by the options dialog"
-show "question, Y" - y remove "$options"
-expect "question, Y" "result OK; committed exception types 2"
-show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
-expect "entry dialog, Enter" "result OK; type EConvertError"
-show "entry dialog, Esc" - Escape entry EConvertError
-expect "entry dialog, Esc" "result Cancel; type EConvertError"
 
 wine_finish "dialog"
