@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Benchmark of the line-table builder: `quillhook append` on a generated map of about 160 MB
-# against the floor program, which only reads the map with one read and appends as many bytes
-# as the table has from a small buffer. Prints both times, the ratio, peak memory and the
-# spread of the runs (the machine's noise), with the goals:
-#   ratio <= 1.2              (wall time of quillhook / wall time of the floor, best of 3 each)
+# against the floor program, which only reads the map (through a small reused block, the
+# fastest way) and appends as many bytes as the table has from a small buffer. Prints both
+# times, the ratio, peak memory and the spread of the runs (the machine's noise), with the goals:
+#   ratio <= 1.2              (wall time of quillhook / wall time of the floor, best of 5 each)
 #   peak <= map+10%           (peak resident memory of quillhook: the table is never whole in memory)
+# For comparison it also times the strictest floor, which extends the file over the table's
+# zero runs instead of writing them, as quillhook does: against it the ratio shows what the
+# parse itself costs.
 # Then the map scan alone (MB/s of map, goal 1 GB/s), lookups on the appended table (goal at
 # most 1 us per address after loading) and `quillhook symbolize` on a log of a million lines.
 # Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
@@ -12,7 +15,7 @@ set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 BIN=${QH_BIN:-$ROOT/build/bin}
 MEGABYTES=${QH_BENCH_MB:-160}
-RUNS=3
+RUNS=5
 GNU_TIME=/usr/bin/time
 
 for tool in quillhook qh-gen-map qh-bench-floor qh-bench-scan; do
@@ -45,7 +48,7 @@ run_once() {
 # Runs alternate between quillhook and the floor, so that a busy moment of the machine (other
 # writers filling the page cache) does not weigh on one side only; each side keeps its least
 # wall time and its greatest peak memory.
-QH_US=0 QH_KB=0 QH_MAX=0 FLOOR_US=0 FLOOR_KB=0 FLOOR_MAX=0
+QH_US=0 QH_KB=0 QH_MAX=0 FLOOR_US=0 FLOOR_KB=0 FLOOR_MAX=0 STRICT_US=0 STRICT_KB=0 STRICT_MAX=0
 keep() { # VAR_US VAR_KB VAR_MAX "us kb": least time, greatest time, greatest memory
   local us kb
   read -r us kb <<< "$4"
@@ -59,20 +62,28 @@ for run in $(seq "$RUNS"); do
     head -n 1 "$WORK/out"
     TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
     cp "$WORK/Bench.exe" "$WORK/Tabled.exe"
+    # The table's zero runs: the leading filler and 40 bytes per delta code (entries after the
+    # first of each section), from the modules that `dump` lists.
+    ZERO_BYTES=$("$BIN/quillhook" dump "$WORK/Tabled.exe" | awk '
+      /^module / { for (i = 1; i <= NF; i++) { if ($i ~ /^section/) s = $(i - 1); if ($i == "entries,") e = $(i - 1) }; d += e - s }
+      END { printf "%d", 84992 + 40 * d }')
   fi
   keep FLOOR_US FLOOR_KB FLOOR_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
+  keep STRICT_US STRICT_KB STRICT_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES" "$ZERO_BYTES")"
 done
 
-awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" -v qh_max="$QH_MAX" \
-    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v floor_max="$FLOOR_MAX" -v runs="$RUNS" 'BEGIN {
+awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v zeros="$ZERO_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" -v qh_max="$QH_MAX" \
+    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v floor_max="$FLOOR_MAX" \
+    -v strict_us="$STRICT_US" -v strict_kb="$STRICT_KB" -v strict_max="$STRICT_MAX" -v runs="$RUNS" 'BEGIN {
   mb = 1000 * 1000
   ratio = qh_us / floor_us
   peak = qh_kb * 1024
   budget = map * 1.10
-  printf "map %.1f MB, table %.1f MB\n", map / mb, table / mb
+  printf "map %.1f MB, table %.1f MB (%.1f MB of it zero runs)\n", map / mb, table / mb, zeros / mb
   printf "quillhook append: %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, 100 * (qh_max - qh_us) / qh_us, map / mb / (qh_us / 1e6), peak / mb
   printf "floor:            %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, 100 * (floor_max - floor_us) / floor_us, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
   printf "ratio %.2f; goal ratio <= 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
+  printf "strictest floor, extending over the zero runs: %.3f s (best of %d, spread %.0f%%); ratio to it %.2f (the parse)\n", strict_us / 1e6, runs, 100 * (strict_max - strict_us) / strict_us, qh_us / strict_us
   printf "peak %.1f MB vs map %.1f MB (+10%% = %.1f MB); goal peak <= map+10%%: %s\n", peak / mb, map / mb, budget / mb, peak <= budget ? "met" : "NOT met"
 }'
 

@@ -1,7 +1,7 @@
 // The build: read the map of the executable and of each DLL project, build the table in
 // memory, append it to the executable. The executable is touched only by that one append, and
-// only when every map was read without a problem. The records are kept in memory, the fillers
-// only as counts: the append extends the file over them.
+// only when every map was read without a problem. Maps are read a block at a time; the records
+// are kept in memory, the fillers only as counts: the append extends the file over them.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -68,16 +68,43 @@ struct IgnoringSink {
   void AddEntry(std::uint32_t, std::uint32_t) {}
 };
 
+// Large enough that reading costs few calls, small enough to stay in the processor's caches.
+constexpr std::size_t kMapBlock = std::size_t{1} << 20;
+
+// Scans the map at `mapPath` a block at a time with `scanInBlocks(reader, mapSize)`, which
+// returns true when the map had no problem. At a problem the whole map is read and scanned
+// again, to say which problem it is and where.
+template <class ScanInBlocks>
+std::optional<MapProblem> ScanMap(const std::string& mapPath, HostVersion version, ScanInBlocks scanInBlocks) {
+  try {
+    const platform::InputFile file = platform::InputFile::Open(mapPath);
+    platform::BlockReader reader(file, kMapBlock);
+    if (scanInBlocks(reader, file.size())) return std::nullopt;
+  } catch (const platform::FileOpenError& e) {
+    return MapProblem{MapWarning::NotDetailed, mapPath, 0, Reason(e)};
+  } catch (const platform::FileReadError& e) {
+    return MapProblem{MapWarning::Unreadable, mapPath, 0, Reason(e)};
+  }
+  platform::WholeFile map;
+  if (std::optional<MapProblem> problem = ReadMap(mapPath, map)) return problem;
+  IgnoringSink sink;
+  if (std::optional<MapProblem> problem = ScanLineNumbers(map.text(), mapPath, version, sink)) return problem;
+  return MapProblem{MapWarning::Unreadable, mapPath, 0, "it changed while it was read"};
+}
+
 }  // namespace
 
 std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
                                          HostVersion version) {
   for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
     const std::string mapPath = MapPathFor(index == 0 ? exePath : dllProjects[index - 1]);
-    platform::WholeFile map;
-    if (std::optional<MapProblem> problem = ReadMap(mapPath, map)) return problem;
     IgnoringSink sink;
-    if (std::optional<MapProblem> problem = ScanLineNumbers(map.text(), mapPath, version, sink)) return problem;
+    if (std::optional<MapProblem> problem =
+            ScanMap(mapPath, version, [&](platform::BlockReader& reader, std::uint64_t) {
+              return ScanLineNumbersInBlocks(reader, version, sink);
+            })) {
+      return problem;
+    }
   }
   return std::nullopt;
 }
@@ -113,19 +140,18 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
   for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
     const std::string& modulePath = index == 0 ? exePath : dllProjects[index - 1];
     const std::string mapPath = MapPathFor(modulePath);
-    // Scoped to this module: its map is released before the next one is read.
-    platform::WholeFile map;
-    if (std::optional<MapProblem> found = ReadMap(mapPath, map)) return problem(std::move(*found));
-    report.mapsRead.push_back(mapPath);
     if (index == 0) writer.StartTable();
     try {
       if (std::optional<MapProblem> found =
-              WriteModuleRecord(map.text(), mapPath, ModuleNameFor(modulePath), version, writer)) {
+              ScanMap(mapPath, version, [&](platform::BlockReader& reader, std::uint64_t mapSize) {
+                return WriteModuleRecordInBlocks(reader, mapSize, ModuleNameFor(modulePath), version, writer);
+              })) {
         return problem(std::move(*found));
       }
     } catch (const TableTooLarge& e) {
       throw platform::Error(exePath + ": no line table appended: " + e.what() + " after the module of " + mapPath);
     }
+    report.mapsRead.push_back(mapPath);
   }
   try {
     writer.FinishTable();

@@ -1,6 +1,7 @@
 #include "linetable/map_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -25,6 +26,17 @@ bool ParseDecimalSlow(const char* p, std::size_t n, std::uint32_t& value) {
 }
 
 namespace {
+// A hexadecimal digit's value, or 0xFF for any other byte.
+constexpr std::array<std::uint8_t, 256> HexDigits() {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(0xFF);
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kHexDigits = HexDigits();
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The field as it stands in the map, quoted, with bytes that would not print shown as \xNN.
@@ -51,7 +63,7 @@ bool ParseHexSlow(const char* p, std::size_t n, std::uint32_t& value) {
   if (n == 0) return false;
   std::uint32_t v = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t digit = kHex[static_cast<unsigned char>(p[i])];
+    const std::uint8_t digit = kHexDigits[static_cast<unsigned char>(p[i])];
     if (digit > 15) return false;
     v = v << 4 | digit;  // at most eight digits: no overflow
   }

@@ -11,11 +11,15 @@
 // One forward pass: the end marker is looked for only in lines that can hold it (a 20-character
 // window of well-formed entries always holds a ":", which no marker has), so the text is read
 // once, and a second search runs only to tell a broken layout from a missing end marker.
+// The scan can also be fed a block of the map file at a time (ScanLineNumbersInBlocks): a map
+// without problems is then never in memory whole; at a problem, the whole map is scanned again
+// to say which problem it is and on which line.
 // The scanner knows nothing of what the sink does with the entries; the sink is a template
 // parameter so that the per-entry call costs nothing.
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -24,6 +28,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 
@@ -36,60 +41,67 @@ inline constexpr std::size_t kColumnOfColon = 11;
 inline constexpr std::size_t kAddressColumn = 12;
 inline constexpr std::size_t kAddressField = 8;
 
-// Character classes for the number fields: a digit's value, kBlank, or kOther.
-inline constexpr std::uint8_t kBlank = 0x40;
-inline constexpr std::uint8_t kOther = 0x80;
-
-constexpr std::array<std::uint8_t, 256> DigitTable(int base) {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(kOther);
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-  if (base == 16) {
-    for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-  }
-  table[' '] = kBlank;
-  return table;
-}
-inline constexpr std::array<std::uint8_t, 256> kDecimal = DigitTable(10);
-inline constexpr std::array<std::uint8_t, 256> kHex = DigitTable(16);
-
 // The general readers, as the host's run-time library reads numbers.
 bool ParseDecimalSlow(const char* p, std::size_t n, std::uint32_t& value);
 bool ParseHexSlow(const char* p, std::size_t n, std::uint32_t& value);
 
-// The line field as the linker writes it, blanks then digits, without a branch per character;
-// anything else takes the general path.
+// Eight bytes at `p` as one number, the byte at p[0] lowest.
+inline std::uint64_t LoadEight(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline constexpr std::uint64_t kEachByte = 0x0101010101010101;
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Per byte of `x` (each below 0x80): 0x80 where the byte lies in [lo, hi], else 0.
+constexpr std::uint64_t BytesIn(std::uint64_t x, std::uint8_t lo, std::uint8_t hi) {
+  const std::uint64_t atLeastLo = x + kEachByte * (0x80 - lo);
+  const std::uint64_t aboveHi = x + kEachByte * (0x7F - hi);
+  return atLeastLo & ~aboveHi & kHighBits;
+}
+
+// The line field as the linker writes it, blanks then digits (at least one), read as one
+// eight-byte word (the field's six bytes and two of the entry after them); anything else takes
+// the general path.
 inline bool ParseLineField(const char* p, std::uint32_t& value) {
-  std::uint32_t v = 0;
-  unsigned blanks = 0;
-  unsigned classes = 0;
-  for (std::size_t i = 0; i < kLineField; ++i) {
-    const std::uint8_t d = kDecimal[static_cast<unsigned char>(p[i])];
-    classes |= d;
-    blanks |= unsigned{d == kBlank} << i;
-    v = v * 10 + (d & 0x0F);  // a blank counts as 0, which is harmless before the digits
-  }
-  // Digits and blanks only, the blanks all in front, and at least one digit.
-  if ((classes & kOther) == 0 && (blanks & (blanks + 1)) == 0 && blanks != 0x3F) {
-    value = v;
-    return true;
+  constexpr std::uint64_t kField = 0xFFFFFFFFFFFF;  // the six bytes of the field
+  const std::uint64_t x = LoadEight(p) & kField;
+  const std::uint64_t notBlank = (x ^ (kEachByte * ' ')) & kField;
+  if (notBlank != 0) {
+    // The leading blanks read as "0" digits, which change nothing.
+    const int blanks = __builtin_ctzll(notBlank) / 8;
+    const std::uint64_t leading = (std::uint64_t{1} << (8 * blanks)) - 1;
+    const std::uint64_t digits = ((x & ~leading) | (kEachByte * '0' & leading)) | ~kField & kEachByte * '0';
+    if ((digits & kHighBits) == 0 && (BytesIn(digits, '0', '9') == kHighBits)) {
+      const std::uint64_t d = digits - kEachByte * '0';  // the top two bytes hold 0
+      // Pairs of digits, then their hundreds: byte i becomes 10 * d[i] + d[i+1].
+      const std::uint64_t pairs = d * 10 + (d >> 8);
+      value = static_cast<std::uint32_t>((pairs & 0xFF) * 10000 + (pairs >> 16 & 0xFF) * 100 + (pairs >> 32 & 0xFF));
+      return true;
+    }
   }
   return ParseDecimalSlow(p, kLineField, value);
 }
 
-// The address field: eight hexadecimal digits as the linker writes them, or the general path.
+// The address field: eight hexadecimal digits as the linker writes them, read as one word;
+// anything else takes the general path.
 inline bool ParseAddressField(const char* p, std::uint32_t& value) {
-  std::uint32_t v = 0;
-  unsigned classes = 0;
-  for (std::size_t i = 0; i < kAddressField; ++i) {
-    const std::uint8_t d = kHex[static_cast<unsigned char>(p[i])];
-    classes |= d;
-    v = v << 4 | (d & 0x0F);
-  }
-  if ((classes & (kBlank | kOther)) == 0) {
-    value = v;
-    return true;
+  const std::uint64_t x = LoadEight(p);
+  if ((x & kHighBits) == 0) {
+    const std::uint64_t digit = BytesIn(x, '0', '9');
+    // Folding in the 0x20 bit maps "A"-"F" to "a"-"f" and nothing else there.
+    const std::uint64_t letter = BytesIn(x | kEachByte * 0x20, 'a', 'f');
+    if ((digit | letter) == kHighBits) {
+      const std::uint64_t nibbles = (x & kEachByte * 0x0F) + (letter >> 7) * 9;
+      // Byte i holds the nibble of p[i], the most significant first: pairs, then quads, then all.
+      const std::uint64_t bytes = (nibbles << 4 | nibbles >> 8) & 0x00FF00FF00FF00FF;
+      const std::uint64_t quads = (bytes << 8 | bytes >> 16) & 0x0000FFFF0000FFFF;
+      value = static_cast<std::uint32_t>(quads << 16 | quads >> 32);
+      return true;
+    }
   }
   return ParseHexSlow(p, kAddressField, value);
 }
@@ -127,30 +139,64 @@ class MapText {
   std::string_view marker_;
 };
 
-}  // namespace scan_detail
+// Where a scan of whole lines stopped.
+enum class ScanStop {
+  Finished,  // at the end marker
+  NeedMore,  // at the start of a line that runs past the text so far (streaming only)
+  Problem,   // at a problem, which the problem policy has been told about
+};
 
-// Scans the line-number part of `mapText` (a whole map; nothing beyond it is read) and calls
-// sink.BeginSection(fileName) for each section header and sink.AddEntry(line, address) for each
-// entry, in map order. Returns nullopt when the part was read to its end marker, or else the
-// problem (the sink may then have seen part of the map). Throws platform::ConversionError,
-// naming `mapName`, the map line and the field, when a line number or address is not a number.
-template <class Sink>
-std::optional<MapProblem> ScanLineNumbers(std::string_view mapText, std::string_view mapName,
-                                          HostVersion version, Sink& sink) {
-  using namespace scan_detail;
-  const MapText map(mapText, mapName, version);
-  const char* const partStart = Find(map.begin(), map.end(), kSectionStart);
-  if (partStart == nullptr) return map.NotDetailed();
-  const char* const end = map.end();
-  const char* p = partStart;
+// A problem policy for a scan of the whole map: each problem is made in full (its map line
+// counted, an end marker looked for after it) and kept.
+class WholeMapProblems {
+ public:
+  WholeMapProblems(const MapText& map, const char* partStart) : map_(map), partStart_(partStart) {}
+  void Broken(const char* lineStart, const char* at, std::string what) {
+    found = map_.Broken(partStart_, lineStart, at, std::move(what));
+  }
+  void CutByMarker(const char* marker) { found = map_.CutByMarker(marker); }
+  void BadField(const char* lineStart, const char* entry, bool lineField) {
+    found = map_.BadField(partStart_, lineStart, entry, lineField);
+  }
+  std::optional<MapProblem> found;
+
+ private:
+  const MapText& map_;
+  const char* partStart_;
+};
+
+// A problem policy for a scan that sees the map a block at a time: a problem only stops it;
+// which problem it is (and its line) is found by scanning the whole map again.
+struct StreamedMapProblems {
+  void Broken(const char*, const char*, const std::string&) {}
+  void CutByMarker(const char*) {}
+  void BadField(const char*, const char*, bool) {}
+};
+
+// Scans the lines of the line-number part from `p` (the start of a line) to `end`, handing
+// sections and entries to the sink. `more` tells that the text may go on after `end`: a line
+// that is not complete before `end` then stops the scan with NeedMore, `p` at its start.
+template <class Problems, class Sink>
+ScanStop ScanLines(const char*& p, const char* const end, const MapText& map, const bool more, Problems& problems,
+                   Sink& sink) {
   for (;;) {
-    if (p == end) return map.Broken(partStart, p, p, "");
+    if (p == end) {
+      if (more) return ScanStop::NeedMore;
+      problems.Broken(p, p, "");
+      return ScanStop::Problem;
+    }
     if (*p == '\r') {  // an empty line
-      if (end - p < 2 || p[1] != '\n') return map.Broken(partStart, p, p, "a CR without an LF after it");
+      if (end - p < 2 && more) return ScanStop::NeedMore;
+      if (end - p < 2 || p[1] != '\n') {
+        problems.Broken(p, p, "a CR without an LF after it");
+        return ScanStop::Problem;
+      }
       p += 2;
       continue;
     }
     const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    // Whether the line ends in CR LF is known only once the byte after its CR is here.
+    if (more && (cr == nullptr || end - cr < 2)) return ScanStop::NeedMore;
     const char* const lineEnd = cr != nullptr ? cr : end;
     const auto length = static_cast<std::size_t>(lineEnd - p);
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', length));
@@ -164,19 +210,29 @@ std::optional<MapProblem> ScanLineNumbers(std::string_view mapText, std::string_
       for (std::size_t at = kColumnOfColon; at < length; at += kEntryLength) colons &= p[at] == ':';
       if (!whole || !colons) {
         // Only a line like this can hold the end marker; otherwise it is read as before.
-        if (const char* marker = map.MarkerIn(p, textEnd)) return map.CutByMarker(marker);
+        if (const char* marker = map.MarkerIn(p, textEnd)) {
+          problems.CutByMarker(marker);
+          return ScanStop::Problem;
+        }
         if (!whole) {
-          return map.Broken(partStart, p, p,
-                            endsInCrLf ? "an entries line of " + std::to_string(length) +
-                                             " characters, not a whole number of 20-character entries"
-                                       : "an entries line that does not end in CR LF");
+          problems.Broken(p, p,
+                          endsInCrLf ? "an entries line of " + std::to_string(length) +
+                                           " characters, not a whole number of 20-character entries"
+                                     : "an entries line that does not end in CR LF");
+          return ScanStop::Problem;
         }
       }
       for (const char* entry = p; entry < lineEnd; entry += kEntryLength) {
         std::uint32_t line = 0;
         std::uint32_t address = 0;
-        if (!ParseLineField(entry, line)) return map.BadField(partStart, p, entry, true);
-        if (!ParseAddressField(entry + kAddressColumn, address)) return map.BadField(partStart, p, entry, false);
+        if (!ParseLineField(entry, line)) {
+          problems.BadField(p, entry, true);
+          return ScanStop::Problem;
+        }
+        if (!ParseAddressField(entry + kAddressColumn, address)) {
+          problems.BadField(p, entry, false);
+          return ScanStop::Problem;
+        }
         sink.AddEntry(line, address);
       }
       p = cr + 2;
@@ -185,22 +241,80 @@ std::optional<MapProblem> ScanLineNumbers(std::string_view mapText, std::string_
 
     // Any other line: the end marker, or a section header.
     if (const char* marker = map.MarkerIn(p, textEnd)) {
-      if (marker == p) return std::nullopt;
-      return map.CutByMarker(marker);
+      if (marker == p) return ScanStop::Finished;
+      problems.CutByMarker(marker);
+      return ScanStop::Problem;
     }
     const std::string_view header(p, length);
-    if (!header.starts_with(kSectionStart)) return map.Broken(partStart, p, p, "a line that is neither a section header nor entries");
+    const auto broken = [&](const char* at, std::string what) {
+      problems.Broken(p, at, std::move(what));
+      return ScanStop::Problem;
+    };
+    if (!header.starts_with(kSectionStart)) return broken(p, "a line that is neither a section header nor entries");
     const std::size_t open = header.find('(');
     const std::size_t close = open == std::string_view::npos ? open : header.find(')', open + 1);
     if (close == std::string_view::npos)
-      return map.Broken(partStart, p, p, "a section header without \"(\" and \")\" around the source file");
-    if (!endsInCrLf) return map.Broken(partStart, p, p, "a section header that does not end in CR LF");
+      return broken(p, "a section header without \"(\" and \")\" around the source file");
+    if (!endsInCrLf) return broken(p, "a section header that does not end in CR LF");
     // The empty line below a header belongs to it.
     const char* next = cr + 2;
-    if (end - next < 2 || next[0] != '\r' || next[1] != '\n')
-      return map.Broken(partStart, p, next, "no empty line below the section header");
+    if (end - next < 2 && more) return ScanStop::NeedMore;
+    if (end - next < 2 || next[0] != '\r' || next[1] != '\n') return broken(next, "no empty line below the section header");
     sink.BeginSection(FileNamePart(header.substr(open + 1, close - open - 1)));
     p = next + 2;
+  }
+}
+
+}  // namespace scan_detail
+
+// Scans the line-number part of `mapText` (a whole map; nothing beyond it is read) and calls
+// sink.BeginSection(fileName) for each section header and sink.AddEntry(line, address) for each
+// entry, in map order. Returns nullopt when the part was read to its end marker, or else the
+// problem (the sink may then have seen part of the map). Throws platform::ConversionError,
+// naming `mapName`, the map line and the field, when a line number or address is not a number.
+template <class Sink>
+std::optional<MapProblem> ScanLineNumbers(std::string_view mapText, std::string_view mapName,
+                                          HostVersion version, Sink& sink) {
+  using namespace scan_detail;
+  const MapText map(mapText, mapName, version);
+  const char* p = Find(map.begin(), map.end(), kSectionStart);
+  if (p == nullptr) return map.NotDetailed();
+  WholeMapProblems problems(map, p);
+  ScanLines(p, map.end(), map, false, problems, sink);
+  return problems.found;
+}
+
+// The same scan over a map file read a block at a time, so that the map is never in memory
+// whole. Returns true when the part was read to its end marker. False at any problem (the
+// sink may then have seen part of the map): ScanLineNumbers over the whole map tells which,
+// where, and throws what it throws. FileReadError when the map cannot be read.
+template <class Sink>
+bool ScanLineNumbersInBlocks(platform::BlockReader& reader, HostVersion version, Sink& sink) {
+  using namespace scan_detail;
+  reader.Refill(reader.begin());
+  // The first section header, which may straddle two blocks.
+  const char* p = nullptr;
+  for (;;) {
+    p = Find(reader.begin(), reader.end(), kSectionStart);
+    if (p != nullptr) break;
+    if (reader.AtEnd()) return false;
+    const std::size_t overlap = std::min<std::size_t>(kSectionStart.size() - 1, reader.end() - reader.begin());
+    reader.Refill(reader.end() - overlap);
+  }
+  StreamedMapProblems problems;
+  for (;;) {
+    // The marker is looked for only within lines, so the view needs no more than this block.
+    const MapText view({reader.begin(), static_cast<std::size_t>(reader.end() - reader.begin())}, {}, version);
+    switch (ScanLines(p, reader.end(), view, !reader.AtEnd(), problems, sink)) {
+      case ScanStop::Finished:
+        return true;
+      case ScanStop::Problem:
+        return false;
+      case ScanStop::NeedMore:
+        reader.Refill(p);
+        p = reader.begin();
+        break;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/table_writer.h"
+#include "platform/file_access.h"
 
 namespace linetable {
 
@@ -17,5 +18,12 @@ namespace linetable {
 std::optional<MapProblem> WriteModuleRecord(std::string_view mapText, std::string_view mapName,
                                             std::string_view moduleName, HostVersion version,
                                             TableWriter& writer);
+
+// As WriteModuleRecord, with the map (of `mapSize` bytes) read from `reader` a block at a time.
+// True when the record was written; false at a problem with the map, and the writer is left as
+// it was: WriteModuleRecord over the whole map tells which problem. FileReadError when the map
+// cannot be read.
+bool WriteModuleRecordInBlocks(platform::BlockReader& reader, std::uint64_t mapSize, std::string_view moduleName,
+                               HostVersion version, TableWriter& writer);
 
 }  // namespace linetable

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "linetable/map_scan.h"
 #include "linetable/test_support.h"
 
 namespace linetable {
@@ -12,6 +13,7 @@ namespace {
 using testing::Bytes;
 using testing::MakeMap;
 using testing::MapEntryText;
+using testing::TempFolder;
 
 const std::string kEnd = "Bound resource files\r\n";
 
@@ -21,18 +23,56 @@ struct Outcome {
   Bytes record;
 };
 
-Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) {
+// Block sizes at which lines, entries, section headers and end markers straddle two blocks,
+// down to blocks that must grow to hold one line.
+constexpr std::size_t kBlockSizes[] = {1, 7, 20, 21, 64, 4096};
+
+// Writes the record of `map` into a writer that already holds a module; the bytes written,
+// or nullopt when the map was refused (and then the writer must be untouched).
+template <class Write>
+std::optional<Bytes> RecordAfterAnother(Write write) {
   TableWriter writer;
   writer.BeginModule("Before.dpr");  // something already there, which a warning must leave alone
   writer.EndModule();
   const std::uint64_t before = writer.size();
-  Outcome outcome;
-  outcome.problem = WriteModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
-  if (outcome.problem) {
-    EXPECT_EQ(writer.size(), before) << "a map with a warning left bytes in the table";
-  }
+  const bool written = write(writer);
   const Bytes bytes = writer.ToBytes();
-  outcome.record.assign(bytes.begin() + static_cast<std::ptrdiff_t>(before), bytes.end());
+  if (!written) {
+    EXPECT_EQ(writer.size(), before) << "a map with a warning left bytes in the table";
+    return std::nullopt;
+  }
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(before), bytes.end());
+}
+
+// The map read from a file a block at a time gives the record the whole map gives, or is
+// refused where the whole map has a problem (`record` nullopt).
+void ExpectSameInBlocks(std::string_view map, HostVersion version, const std::optional<Bytes>& record) {
+  TempFolder dir;
+  testing::WriteBytes(dir.Path("Demo.map"), std::string(map));
+  for (std::size_t blockSize : kBlockSizes) {
+    const platform::InputFile file = platform::InputFile::Open(dir.Path("Demo.map"));
+    platform::BlockReader reader(file, blockSize);
+    const std::optional<Bytes> inBlocks = RecordAfterAnother([&](TableWriter& writer) {
+      return WriteModuleRecordInBlocks(reader, file.size(), "Demo.dpr", version, writer);
+    });
+    EXPECT_EQ(inBlocks, record) << "in blocks of " << blockSize << " bytes";
+  }
+}
+
+Outcome ReadRecord(std::string_view map, HostVersion version = HostVersion::V5) {
+  Outcome outcome;
+  std::optional<Bytes> record;
+  try {
+    record = RecordAfterAnother([&](TableWriter& writer) {
+      outcome.problem = WriteModuleRecord(map, "Demo.map", "Demo.dpr", version, writer);
+      return !outcome.problem;
+    });
+  } catch (const platform::ConversionError&) {
+    ExpectSameInBlocks(map, version, std::nullopt);
+    throw;
+  }
+  ExpectSameInBlocks(map, version, record);
+  if (record) outcome.record = *record;
   return outcome;
 }
 
@@ -252,6 +292,46 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LineWithoutBlanks", "123456 0001:0006BB98", "", 123456 & 0xFFFF, 0x6BB98}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The field readers that take a field as one word give what the general readers give, for
+// well-formed fields and for every field that differs from one of them in any one byte.
+TEST(EntryFieldReaders, AgreeWithTheGeneralReaders) {
+  struct Reader {
+    const char* name;
+    std::size_t offset;  // of the field in its entry
+    std::size_t length;
+    bool (*fast)(const char*, std::uint32_t&);
+    bool (*general)(const char*, std::size_t, std::uint32_t&);
+    std::vector<std::string> fields;
+  };
+  const Reader readers[] = {
+      {"line", 0, scan_detail::kLineField, scan_detail::ParseLineField, scan_detail::ParseDecimalSlow,
+       {"    28", "123456", "     0", "000009", " 12 34", "   +29", "    -1", "      ", "9     "}},
+      {"address", scan_detail::kAddressColumn, scan_detail::kAddressField, scan_detail::ParseAddressField,
+       scan_detail::ParseHexSlow, {"0006BB98", "FFFFFFFF", "00000000", "abcdefAB", "9aF0e1D2", "  6bb98 ", "1234567G"}},
+  };
+  for (const Reader& reader : readers) {
+    for (const std::string& field : reader.fields) {
+      std::string entry = MapEntryText(1, 0);
+      ASSERT_EQ(entry.size(), scan_detail::kEntryLength);
+      entry.replace(reader.offset, reader.length, field);
+      for (std::size_t at = 0; at <= reader.length; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string changed = entry;
+          if (at < reader.length) changed[reader.offset + at] = static_cast<char>(byte);
+          std::uint32_t fast = 0xDEAD;
+          std::uint32_t general = 0xBEEF;
+          const char* p = changed.data() + reader.offset;
+          const bool fastRead = reader.fast(p, fast);
+          ASSERT_EQ(fastRead, reader.general(p, reader.length, general))
+              << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
+          if (fastRead) ASSERT_EQ(fast, general) << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
+          if (at == reader.length) break;  // the unchanged field once
+        }
+      }
+    }
+  }
+}
+
 // Every prefix of a map, in a buffer of exactly its size (so a read past it is caught by the
 // sanitizer build), and every prefix of its line-number part followed by the end marker.
 TEST(ModuleRecord, TruncatedMapsNeverReadPastTheirEnd) {
@@ -280,6 +360,17 @@ TEST(ModuleRecord, TruncatedMapsNeverReadPastTheirEnd) {
     } else {
       ReadTable(view);  // whatever was read must make a table that reads back
     }
+  }
+}
+
+// The real maps give the same record whether read whole or in blocks of any size.
+TEST(ModuleRecord, RealMapsGiveTheSameRecordInBlocks) {
+  for (const char* name : {"bratpidd_Project1.map", "jason_Project1.map", "small.map", "thehoudini_Project1_v1.map",
+                           "wirlsawyer_BCB_segments_only_Project1.map"}) {
+    SCOPED_TRACE(name);
+    const std::string map = testing::ReadBytes(std::string("testdata/") + name);
+    ASSERT_FALSE(map.empty());
+    ReadRecord(map);
   }
 }
 

@@ -36,8 +36,8 @@ void TableWriter::BeginModule(std::string_view name) {
   firstPending_ = false;
   prevLine_ = 0;
   prevAddress_ = 0;
-  count_ = 0;
-  deltaCodes_ = 0;
+  moduleEntries_ = entries_;
+  moduleSections_ = sections_;
 }
 
 void TableWriter::BeginSection(std::string_view fileName) {
@@ -46,7 +46,6 @@ void TableWriter::BeginSection(std::string_view fileName) {
   std::memcpy(pendingName_.data(), fileName.data(), fileName.size());
   pendingLength_ = fileName.size();
   firstPending_ = true;
-  count_ = 0;
 }
 
 void TableWriter::WriteFirstEntry(std::uint32_t line, std::uint32_t address) {
@@ -58,12 +57,13 @@ void TableWriter::WriteFirstEntry(std::uint32_t line, std::uint32_t address) {
   buffer_.PutU32(0);
   firstPending_ = false;
   ++sections_;
+  sectionFirstEntry_ = entries_;
   prevLine_ = static_cast<std::uint16_t>(line);
   prevAddress_ = address;
 }
 
 void TableWriter::CloseSection() {
-  if (countPos_ != kNone) buffer_.PatchU32(countPos_, count_);
+  if (countPos_ != kNone) buffer_.PatchU32(countPos_, static_cast<std::uint32_t>(entries_ - sectionFirstEntry_));
   countPos_ = kNone;
   firstPending_ = false;
 }
@@ -71,7 +71,8 @@ void TableWriter::CloseSection() {
 void TableWriter::EndModule() {
   CloseSection();
   const std::uint64_t moduleSize = buffer_.size() - moduleSizePos_ - 4;
-  const std::uint64_t filler = deltaCodes_ * kFillerPerDeltaCode;
+  const std::uint64_t deltaCodes = (entries_ - moduleEntries_) - (sections_ - moduleSections_);
+  const std::uint64_t filler = deltaCodes * kFillerPerDeltaCode;
   // The whole table must stay addressable by S.
   if (moduleSize > kMaxTableSize || filler > kMaxTableSize || size() + filler > kMaxTableSize - 8) {
     TooLarge(size() + filler + 8);

@@ -48,8 +48,6 @@ class TableWriter {
       WriteFirstEntry(line, address);
       return;
     }
-    ++count_;
-    ++deltaCodes_;
     WriteDelta(line, address);
   }
   // Closes the module record: fills in the section count and the module size, adds the filler.
@@ -114,8 +112,11 @@ class TableWriter {
   std::size_t pendingLength_ = 0;
   std::uint16_t prevLine_ = 0;
   std::uint32_t prevAddress_ = 0;
-  std::uint32_t count_ = 0;
-  std::uint64_t deltaCodes_ = 0;  // D of the module under way
+  // The entry counts that the counts of delta codes follow from: entries after the first of a
+  // section are its delta codes.
+  std::uint64_t sectionFirstEntry_ = 0;  // entries_ once the section's first entry was added
+  std::uint64_t moduleEntries_ = 0;      // entries_ when the module under way began
+  std::size_t moduleSections_ = 0;       // sections_ when the module under way began
   std::size_t sections_ = 0;
   std::uint64_t entries_ = 0;
 };
