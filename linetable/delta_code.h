@@ -24,25 +24,30 @@ struct Delta {
   std::uint16_t address = 0;
 };
 
-// Writes the code for `delta` in its shortest form. All four forms are made and one is chosen
-// without a branch: which form an entry takes follows the map's data, which no branch predictor
-// guesses well.
+// Writes the code for `delta` in its shortest form.
 inline void EncodeDelta(Delta delta, TableBuffer& out) {
-  const std::uint64_t line = delta.line;
-  const std::uint64_t address = delta.address;
-  const bool smallLine = line <= 3;
-  const bool smallAddress = address <= 60;
-  // The codes as little-endian words: byte 0 is written first.
-  const std::uint64_t shortCode = line << 6 | address;
-  const std::uint64_t longAddress = kLongAddressCode | (line << 6 | address >> 8) << 8 | (address & 0xFF) << 16;
-  const std::uint64_t longLine = kLongLineCode | (line & 0xFF) << 8 | ((line >> 8) << 6 | address) << 16;
-  const std::uint64_t full = kFullCode | line << 8 | address << 24;
-  const bool isShort = smallLine && smallAddress;
-  const bool isLongAddress = smallLine && !smallAddress && address <= 16383;
-  const bool isLongLine = !smallLine && smallAddress && line <= 1023;
-  const std::uint64_t code = isShort ? shortCode : isLongAddress ? longAddress : isLongLine ? longLine : full;
-  const std::size_t length = isShort ? 1 : (isLongAddress || isLongLine) ? 3 : 5;
-  out.PutCode(code, length);
+  const unsigned line = delta.line;
+  const unsigned address = delta.address;
+  if (line <= 3 && address <= 60) {
+    out.PutU8(static_cast<std::uint8_t>(line << 6 | address));
+  } else if (line <= 3 && address <= 16383) {
+    unsigned char* p = out.Extend(3);
+    p[0] = kLongAddressCode;
+    p[1] = static_cast<unsigned char>(line << 6 | address >> 8);
+    p[2] = static_cast<unsigned char>(address);
+  } else if (line <= 1023 && address <= 60) {
+    unsigned char* p = out.Extend(3);
+    p[0] = kLongLineCode;
+    p[1] = static_cast<unsigned char>(line);
+    p[2] = static_cast<unsigned char>((line >> 8) << 6 | address);
+  } else {
+    unsigned char* p = out.Extend(5);
+    p[0] = kFullCode;
+    p[1] = static_cast<unsigned char>(line);
+    p[2] = static_cast<unsigned char>(line >> 8);
+    p[3] = static_cast<unsigned char>(address);
+    p[4] = static_cast<unsigned char>(address >> 8);
+  }
 }
 
 // Reads one code at `pos` of `bytes`, not beyond them. On success moves `pos` past the code and

@@ -3,7 +3,6 @@
 // close to the buffer's own size.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,15 +39,6 @@ class TableBuffer {
   void PutU32(std::uint32_t v) { StoreU32(Extend(4), v); }
   void PutBytes(const void* bytes, std::size_t n) {
     if (n != 0) std::memcpy(Extend(n), bytes, n);
-  }
-  // Appends the low `length` bytes (at most 8) of `code`, lowest first. Stores all eight, so
-  // that the store's size does not depend on the length.
-  void PutCode(std::uint64_t code, std::size_t length) {
-    if (capacity_ - size_ < 8) GrowFor(8);
-    unsigned char* p = data_ + size_;
-    if constexpr (std::endian::native == std::endian::big) code = __builtin_bswap64(code);
-    std::memcpy(p, &code, 8);
-    size_ += length;
   }
   // Overwrites the four bytes at `pos` (a field written earlier) with `v`.
   void PatchU32(std::size_t pos, std::uint32_t v) { StoreU32(data_ + pos, v); }
