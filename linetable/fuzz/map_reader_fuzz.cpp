@@ -42,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto map = std::make_unique<char[]>(length);
   std::copy(data + 1, data + size, map.get());
 
-  static const std::string path = "/tmp/map_reader_fuzz." + std::to_string(::getpid()) + ".map";
+  // One file for the whole run, removed when the fuzzer ends.
+  static const struct MapFile {
+    std::string path = "/tmp/map_reader_fuzz." + std::to_string(::getpid()) + ".map";
+    ~MapFile() { std::remove(path.c_str()); }
+  } mapFile;
+  const std::string& path = mapFile.path;
   if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
     if (std::fwrite(map.get(), 1, length, out) != length) std::abort();
     std::fclose(out);
