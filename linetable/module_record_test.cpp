@@ -24,8 +24,8 @@ struct Outcome {
 };
 
 // Block sizes at which lines, entries, section headers and end markers straddle two blocks,
-// down to blocks that must grow to hold one line; blocks from 64 KiB on are read ahead.
-constexpr std::size_t kBlockSizes[] = {1, 7, 20, 21, 64, 4096, 65536};
+// down to blocks that must grow to hold one line.
+constexpr std::size_t kBlockSizes[] = {1, 7, 20, 21, 64, 4096};
 
 // Writes the record of `map` into a writer that already holds a module; the bytes written,
 // or nullopt when the map was refused (and then the writer must be untouched).
@@ -324,9 +324,7 @@ TEST(EntryFieldReaders, AgreeWithTheGeneralReaders) {
           const bool fastRead = reader.fast(p, fast);
           ASSERT_EQ(fastRead, reader.general(p, reader.length, general))
               << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
-          if (fastRead) {
-            ASSERT_EQ(fast, general) << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
-          }
+          if (fastRead) ASSERT_EQ(fast, general) << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
           if (at == reader.length) break;  // the unchanged field once
         }
       }

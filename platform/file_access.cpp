@@ -3,22 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <new>
 #include <utility>
 #include <vector>
-
-// Reading ahead on a thread of its own: where the C++ library has threads (the Windows builds'
-// compiler does not).
-#if defined(_WIN32)
-#define QH_READ_AHEAD_THREAD 0
-#else
-#define QH_READ_AHEAD_THREAD 1
-#include <exception>
-#include <system_error>
-#include <thread>
-#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -138,114 +126,35 @@ WholeFile ReadWholeFile(const std::string& path) {
   return whole;
 }
 
-// A block with room in front of it for the bytes kept from the block before.
-struct BlockReader::Buffer {
-  std::unique_ptr<char[]> bytes;
-  std::size_t front = 0;  // room before the block
-  std::size_t block = 0;
-
-  static std::unique_ptr<Buffer> Make(const std::string& path, std::size_t front, std::size_t block) {
-    auto buffer = std::make_unique<Buffer>();
-    if (TestFileFaults().noMemoryFor != path && front <= std::numeric_limits<std::size_t>::max() - block)
-      buffer->bytes.reset(new (std::nothrow) char[front + block]);
-    if (!buffer->bytes)
-      throw FileReadError(path, "not enough memory to read it in blocks of " + std::to_string(block) + " bytes");
-    buffer->front = front;
-    buffer->block = block;
-    return buffer;
-  }
-  char* start() const { return bytes.get() + front; }
-};
-
-#if QH_READ_AHEAD_THREAD
-constexpr std::size_t kReadAheadFrom = std::size_t{64} << 10;
-#endif
-
-// The read of the block after the one in view: on a thread of its own where the build has
-// threads, or else at once.
-struct BlockReader::NextRead {
-  std::uint64_t offset = 0;
-  std::size_t size = 0;
-  std::exception_ptr error;
-  bool started = false;
-#if QH_READ_AHEAD_THREAD
-  std::thread thread;
-#endif
-};
-
-BlockReader::BlockReader(const InputFile& file, std::size_t blockSize)
-    : file_(file), blockSize_(blockSize == 0 ? 1 : blockSize), next_(std::make_unique<NextRead>()) {
-  // Room in front for what the scanner keeps: a line, as a rule far shorter than a block.
-  const std::size_t front = std::max<std::size_t>(blockSize_ / 16, 64);
-  current_ = Buffer::Make(file.path(), front, blockSize_);
-  spare_ = Buffer::Make(file.path(), front, blockSize_);
-  begin_ = end_ = current_->start();
+BlockReader::BlockReader(const InputFile& file, std::size_t blockSize) : file_(file), capacity_(blockSize) {
+  if (capacity_ == 0) capacity_ = 1;
+  block_ = TestFileFaults().noMemoryFor == file.path() ? nullptr : new (std::nothrow) char[capacity_];
+  if (block_ == nullptr)
+    throw FileReadError(file.path(), "not enough memory to read it in blocks of " + std::to_string(capacity_) + " bytes");
+  begin_ = end_ = block_;
 }
 
-BlockReader::~BlockReader() {
-#if QH_READ_AHEAD_THREAD
-  if (next_->thread.joinable()) next_->thread.join();
-#endif
-}
-
-void BlockReader::StartNextRead() {
-  NextRead& next = *next_;
-  next.offset = delivered_;
-  next.size = static_cast<std::size_t>(std::min<std::uint64_t>(spare_->block, file_.size() - delivered_));
-  next.error = nullptr;
-  next.started = true;
-  char* into = spare_->start();
-  const auto read = [this, into, &next] {
-    try {
-      file_.ReadAt(next.offset, into, next.size);
-    } catch (...) {
-      next.error = std::current_exception();
-    }
-  };
-#if QH_READ_AHEAD_THREAD
-  // A thread costs more than reading a small block.
-  if (next.size >= kReadAheadFrom) {
-    try {
-      next.thread = std::thread(read);
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: read it now.
-    }
-  }
-#endif
-  read();
-}
-
-std::size_t BlockReader::FinishNextRead() {
-  NextRead& next = *next_;
-#if QH_READ_AHEAD_THREAD
-  if (next.thread.joinable()) next.thread.join();
-#endif
-  next.started = false;
-  if (next.error) std::rethrow_exception(next.error);
-  return next.size;
-}
+BlockReader::~BlockReader() { delete[] block_; }
 
 void BlockReader::Refill(const char* keep) {
   const auto kept = static_cast<std::size_t>(end_ - keep);
-  if (!next_->started) StartNextRead();
-  const std::size_t got = FinishNextRead();
-  if (kept > spare_->front) {
-    // The piece kept does not fit in front of the block just read: room for twice as much.
-    auto grown = Buffer::Make(file_.path(), 2 * kept, spare_->block);
-    std::memcpy(grown->start(), spare_->start(), got);
-    spare_ = std::move(grown);
+  if (kept == capacity_ && !AtEnd()) {
+    // The piece still needed fills the block: twice the room.
+    char* grown = capacity_ > std::numeric_limits<std::size_t>::max() / 2 ? nullptr : new (std::nothrow) char[2 * capacity_];
+    if (grown == nullptr)
+      throw FileReadError(file_.path(), "not enough memory for a piece of " + std::to_string(kept) + " bytes");
+    std::memcpy(grown, keep, kept);
+    delete[] block_;
+    block_ = grown;
+    capacity_ *= 2;
+  } else if (keep != block_ && kept != 0) {
+    std::memmove(block_, keep, kept);
   }
-  char* const start = spare_->start() - kept;
-  std::memcpy(start, keep, kept);
-  begin_ = start;
-  end_ = spare_->start() + got;
-  delivered_ += got;
-  // The other buffer, free now that what was kept has been copied, gets as much room.
-  if (current_->front < spare_->front) current_ = Buffer::Make(file_.path(), spare_->front, spare_->block);
-  std::swap(current_, spare_);
-  // The block in view now lives in current_; the next one is read into the other buffer.
-  if (!AtEnd()) StartNextRead();
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - kept, file_.size() - offset_));
+  file_.ReadAt(offset_, block_ + kept, n);
+  offset_ += n;
+  begin_ = block_;
+  end_ = block_ + kept + n;
 }
 
 #ifdef _WIN32

@@ -91,44 +91,36 @@ struct WholeFile {
 // it cannot be opened, FileReadError when it cannot be read (no memory for it included).
 QH_PLATFORM_API WholeFile ReadWholeFile(const std::string& path);
 
-// Reads a regular file front to back a block at a time, for a scanner that needs only a window
-// of the file at a time, so that the file never has to be in memory whole. The bytes the
-// scanner has not finished with stay in front of the next block. While the scanner works on
-// a large block the next one is read on another thread (where the build has threads), so
-// reading and scanning overlap. A piece longer than the room kept for it makes the blocks grow.
+// Reads a regular file front to back through one block of memory used again and again, for a
+// scanner that needs only a window of the file at a time: the bytes it has not finished with
+// stay at the front of the block and the rest of the block is filled after them, so the file
+// never has to be in memory whole. A piece longer than the block makes the block grow.
 class QH_PLATFORM_API BlockReader {
  public:
   // Nothing is read yet: the first Refill(begin()) reads the first block. FileReadError when
-  // there is no memory for the blocks.
+  // there is no memory for the block.
   BlockReader(const InputFile& file, std::size_t blockSize);
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
   ~BlockReader();
 
-  // The bytes in view, from the first one still kept to the last one read.
+  // The bytes in the block, from the first one still kept to the last one read.
   const char* begin() const { return begin_; }
   const char* end() const { return end_; }
-  // True once the file's last byte is in view (as far as the size it had when opened).
-  bool AtEnd() const { return delivered_ == file_.size(); }
-  // Keeps the bytes from `keep` (in [begin(), end()]) to end() and puts the next block of the
-  // file after them; begin() then points at the first kept byte. FileReadError when a read
-  // fails or the file has become shorter.
+  // True once the file's last byte has been read (as far as the size it had when opened).
+  bool AtEnd() const { return offset_ == file_.size(); }
+  // Keeps the bytes from `keep` (in [begin(), end()]) to end(), moves them to the front and
+  // reads the next bytes of the file after them. FileReadError when the read fails or the file
+  // has become shorter.
   void Refill(const char* keep);
 
  private:
-  struct Buffer;
-  struct NextRead;
-  void StartNextRead();
-  std::size_t FinishNextRead();
-
   const InputFile& file_;
-  std::size_t blockSize_;
-  std::unique_ptr<Buffer> current_;
-  std::unique_ptr<Buffer> spare_;
-  std::unique_ptr<NextRead> next_;
+  char* block_ = nullptr;
+  std::size_t capacity_ = 0;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
-  std::uint64_t delivered_ = 0;  // bytes of the file that have been put in view
+  std::uint64_t offset_ = 0;  // of the file, up to which it has been read
 };
 
 // A regular file mapped into memory for reading; pages that are never touched are never read.
