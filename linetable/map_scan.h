@@ -71,10 +71,10 @@ inline bool ParseLineField(const char* p, std::uint32_t& value) {
   const std::uint64_t x = LoadEight(p) & kField;
   const std::uint64_t notBlank = (x ^ (kEachByte * ' ')) & kField;
   if (notBlank != 0) {
-    // The leading blanks read as "0" digits, which change nothing.
     const int blanks = __builtin_ctzll(notBlank) / 8;
     const std::uint64_t leading = (std::uint64_t{1} << (8 * blanks)) - 1;
-    const std::uint64_t digits = ((x & ~leading) | (kEachByte * '0' & leading)) | ~kField & kEachByte * '0';
+    // The leading blanks and the two bytes above the field read as "0" digits, which change nothing.
+    const std::uint64_t digits = (x & ~leading) | (kEachByte * '0' & (leading | ~kField));
     if ((digits & kHighBits) == 0 && (BytesIn(digits, '0', '9') == kHighBits)) {
       const std::uint64_t d = digits - kEachByte * '0';  // the top two bytes hold 0
       // Pairs of digits, then their hundreds: byte i becomes 10 * d[i] + d[i+1].

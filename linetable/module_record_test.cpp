@@ -324,7 +324,9 @@ TEST(EntryFieldReaders, AgreeWithTheGeneralReaders) {
           const bool fastRead = reader.fast(p, fast);
           ASSERT_EQ(fastRead, reader.general(p, reader.length, general))
               << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
-          if (fastRead) ASSERT_EQ(fast, general) << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
+          if (fastRead) {
+            ASSERT_EQ(fast, general) << reader.name << " \"" << changed.substr(reader.offset, reader.length) << "\"";
+          }
           if (at == reader.length) break;  // the unchanged field once
         }
       }
