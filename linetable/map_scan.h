@@ -64,46 +64,76 @@ constexpr std::uint64_t BytesIn(std::uint64_t x, std::uint8_t lo, std::uint8_t h
 }
 
 // The line field as the linker writes it, blanks then digits (at least one), read as one
-// eight-byte word (the field's six bytes and two of the entry after them); anything else takes
-// the general path.
-inline bool ParseLineField(const char* p, std::uint32_t& value) {
+// eight-byte word (the field's six bytes and two of the entry after them). False for any other
+// field, which the general reader then reads.
+inline bool ParseLineFieldAsWord(const char* p, std::uint32_t& value) {
   constexpr std::uint64_t kField = 0xFFFFFFFFFFFF;  // the six bytes of the field
   const std::uint64_t x = LoadEight(p) & kField;
   const std::uint64_t notBlank = (x ^ (kEachByte * ' ')) & kField;
-  if (notBlank != 0) {
-    const int blanks = __builtin_ctzll(notBlank) / 8;
-    const std::uint64_t leading = (std::uint64_t{1} << (8 * blanks)) - 1;
-    // The leading blanks and the two bytes above the field read as "0" digits, which change nothing.
-    const std::uint64_t digits = (x & ~leading) | (kEachByte * '0' & (leading | ~kField));
-    if ((digits & kHighBits) == 0 && (BytesIn(digits, '0', '9') == kHighBits)) {
-      const std::uint64_t d = digits - kEachByte * '0';  // the top two bytes hold 0
-      // Pairs of digits, then their hundreds: byte i becomes 10 * d[i] + d[i+1].
-      const std::uint64_t pairs = d * 10 + (d >> 8);
-      value = static_cast<std::uint32_t>((pairs & 0xFF) * 10000 + (pairs >> 16 & 0xFF) * 100 + (pairs >> 32 & 0xFF));
-      return true;
-    }
-  }
-  return ParseDecimalSlow(p, kLineField, value);
+  if (notBlank == 0) return false;
+  const int blanks = __builtin_ctzll(notBlank) / 8;
+  const std::uint64_t leading = (std::uint64_t{1} << (8 * blanks)) - 1;
+  // The leading blanks and the two bytes above the field read as "0" digits, which change nothing.
+  const std::uint64_t digits = (x & ~leading) | (kEachByte * '0' & (leading | ~kField));
+  if ((digits & kHighBits) != 0 || BytesIn(digits, '0', '9') != kHighBits) return false;
+  const std::uint64_t d = digits - kEachByte * '0';  // the top two bytes hold 0
+  // Pairs of digits, then their hundreds: byte i becomes 10 * d[i] + d[i+1].
+  const std::uint64_t pairs = d * 10 + (d >> 8);
+  value = static_cast<std::uint32_t>((pairs & 0xFF) * 10000 + (pairs >> 16 & 0xFF) * 100 + (pairs >> 32 & 0xFF));
+  return true;
 }
 
-// The address field: eight hexadecimal digits as the linker writes them, read as one word;
-// anything else takes the general path.
-inline bool ParseAddressField(const char* p, std::uint32_t& value) {
+inline bool ParseLineField(const char* p, std::uint32_t& value) {
+  return ParseLineFieldAsWord(p, value) || ParseDecimalSlow(p, kLineField, value);
+}
+
+// The address field: eight hexadecimal digits as the linker writes them, read as one word.
+// False for any other field, which the general reader then reads.
+inline bool ParseAddressFieldAsWord(const char* p, std::uint32_t& value) {
   const std::uint64_t x = LoadEight(p);
-  if ((x & kHighBits) == 0) {
-    const std::uint64_t digit = BytesIn(x, '0', '9');
-    // Folding in the 0x20 bit maps "A"-"F" to "a"-"f" and nothing else there.
-    const std::uint64_t letter = BytesIn(x | kEachByte * 0x20, 'a', 'f');
-    if ((digit | letter) == kHighBits) {
-      const std::uint64_t nibbles = (x & kEachByte * 0x0F) + (letter >> 7) * 9;
-      // Byte i holds the nibble of p[i], the most significant first: pairs, then quads, then all.
-      const std::uint64_t bytes = (nibbles << 4 | nibbles >> 8) & 0x00FF00FF00FF00FF;
-      const std::uint64_t quads = (bytes << 8 | bytes >> 16) & 0x0000FFFF0000FFFF;
-      value = static_cast<std::uint32_t>(quads << 16 | quads >> 32);
-      return true;
-    }
+  if ((x & kHighBits) != 0) return false;
+  const std::uint64_t digit = BytesIn(x, '0', '9');
+  // Folding in the 0x20 bit maps "A"-"F" to "a"-"f" and nothing else there.
+  const std::uint64_t letter = BytesIn(x | kEachByte * 0x20, 'a', 'f');
+  if ((digit | letter) != kHighBits) return false;
+  const std::uint64_t nibbles = (x & kEachByte * 0x0F) + (letter >> 7) * 9;
+  // Byte i holds the nibble of p[i], the most significant first: pairs, then quads, then all.
+  const std::uint64_t bytes = (nibbles << 4 | nibbles >> 8) & 0x00FF00FF00FF00FF;
+  const std::uint64_t quads = (bytes << 8 | bytes >> 16) & 0x0000FFFF0000FFFF;
+  value = static_cast<std::uint32_t>(quads << 16 | quads >> 32);
+  return true;
+}
+
+inline bool ParseAddressField(const char* p, std::uint32_t& value) {
+  return ParseAddressFieldAsWord(p, value) || ParseHexSlow(p, kAddressField, value);
+}
+
+// The entries line the linker writes nearly always: four entries whose fields read as words,
+// each without a line break between its fields, then CR LF. Reads it into `lines` and
+// `addresses` without looking for the line's end first; false for any other line (nothing
+// read then), which the general path takes.
+inline constexpr std::size_t kEntriesPerLine = 4;
+inline constexpr std::size_t kCommonLineLength = kEntriesPerLine * kEntryLength;
+
+// True when one of the eight bytes of `x` is CR or LF.
+constexpr bool HasLineBreak(std::uint64_t x) {
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kEachByte) & ~v & kHighBits) != 0; };
+  return hasZeroByte(x ^ kEachByte * '\r') || hasZeroByte(x ^ kEachByte * '\n');
+}
+
+inline bool ReadCommonEntriesLine(const char* p, const char* end, std::uint32_t (&lines)[kEntriesPerLine],
+                                  std::uint32_t (&addresses)[kEntriesPerLine]) {
+  if (end - p < static_cast<std::ptrdiff_t>(kCommonLineLength + 2) || p[kCommonLineLength] != '\r' ||
+      p[kCommonLineLength + 1] != '\n')
+    return false;
+  for (std::size_t k = 0; k < kEntriesPerLine; ++k) {
+    const char* entry = p + k * kEntryLength;
+    // The fields read as words hold no line break; the bytes between them must not either.
+    if (entry[kColumnOfColon] != ':' || HasLineBreak(LoadEight(entry + kLineField)) || !ParseLineFieldAsWord(entry, lines[k]) ||
+        !ParseAddressFieldAsWord(entry + kAddressColumn, addresses[k]))
+      return false;
   }
-  return ParseHexSlow(p, kAddressField, value);
+  return true;
 }
 
 // First occurrence of `pattern` in [from, to), or nullptr.
@@ -193,6 +223,15 @@ ScanStop ScanLines(const char*& p, const char* const end, const MapText& map, co
       }
       p += 2;
       continue;
+    }
+    {
+      std::uint32_t lines[kEntriesPerLine];
+      std::uint32_t addresses[kEntriesPerLine];
+      if (ReadCommonEntriesLine(p, end, lines, addresses)) {
+        for (std::size_t k = 0; k < kEntriesPerLine; ++k) sink.AddEntry(lines[k], addresses[k]);
+        p += kCommonLineLength + 2;
+        continue;
+      }
     }
     const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
     // Whether the line ends in CR LF is known only once the byte after its CR is here.
