@@ -24,30 +24,42 @@ struct Delta {
   std::uint16_t address = 0;
 };
 
-// Writes the code for `delta` in its shortest form.
-inline void EncodeDelta(Delta delta, TableBuffer& out) {
+// The longest code.
+inline constexpr std::size_t kMaxCodeLength = 5;
+
+// Writes the code for `delta` in its shortest form at `p`, which has room for kMaxCodeLength
+// bytes; returns its length.
+inline std::size_t EncodeDeltaAt(Delta delta, unsigned char* p) {
   const unsigned line = delta.line;
   const unsigned address = delta.address;
   if (line <= 3 && address <= 60) {
-    out.PutU8(static_cast<std::uint8_t>(line << 6 | address));
-  } else if (line <= 3 && address <= 16383) {
-    unsigned char* p = out.Extend(3);
+    p[0] = static_cast<unsigned char>(line << 6 | address);
+    return 1;
+  }
+  if (line <= 3 && address <= 16383) {
     p[0] = kLongAddressCode;
     p[1] = static_cast<unsigned char>(line << 6 | address >> 8);
     p[2] = static_cast<unsigned char>(address);
-  } else if (line <= 1023 && address <= 60) {
-    unsigned char* p = out.Extend(3);
+    return 3;
+  }
+  if (line <= 1023 && address <= 60) {
     p[0] = kLongLineCode;
     p[1] = static_cast<unsigned char>(line);
     p[2] = static_cast<unsigned char>((line >> 8) << 6 | address);
-  } else {
-    unsigned char* p = out.Extend(5);
-    p[0] = kFullCode;
-    p[1] = static_cast<unsigned char>(line);
-    p[2] = static_cast<unsigned char>(line >> 8);
-    p[3] = static_cast<unsigned char>(address);
-    p[4] = static_cast<unsigned char>(address >> 8);
+    return 3;
   }
+  p[0] = kFullCode;
+  p[1] = static_cast<unsigned char>(line);
+  p[2] = static_cast<unsigned char>(line >> 8);
+  p[3] = static_cast<unsigned char>(address);
+  p[4] = static_cast<unsigned char>(address >> 8);
+  return 5;
+}
+
+// Appends the code for `delta` in its shortest form.
+inline void EncodeDelta(Delta delta, TableBuffer& out) {
+  const std::size_t start = out.size();
+  out.Truncate(start + EncodeDeltaAt(delta, out.Extend(kMaxCodeLength)));
 }
 
 // Reads one code at `pos` of `bytes`, not beyond them. On success moves `pos` past the code and

@@ -228,7 +228,11 @@ ScanStop ScanLines(const char*& p, const char* const end, const MapText& map, co
       std::uint32_t lines[kEntriesPerLine];
       std::uint32_t addresses[kEntriesPerLine];
       if (ReadCommonEntriesLine(p, end, lines, addresses)) {
-        for (std::size_t k = 0; k < kEntriesPerLine; ++k) sink.AddEntry(lines[k], addresses[k]);
+        if constexpr (requires { sink.AddEntries(lines, addresses, kEntriesPerLine); }) {
+          sink.AddEntries(lines, addresses, kEntriesPerLine);
+        } else {
+          for (std::size_t k = 0; k < kEntriesPerLine; ++k) sink.AddEntry(lines[k], addresses[k]);
+        }
         p += kCommonLineLength + 2;
         continue;
       }

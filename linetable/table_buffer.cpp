@@ -32,10 +32,6 @@ void TableBuffer::Reserve(std::size_t n) {
   capacity_ = n;
 }
 
-void TableBuffer::Truncate(std::size_t size) {
-  if (size < size_) size_ = size;
-}
-
 void TableBuffer::GrowFor(std::size_t n) {
   if (n > std::numeric_limits<std::size_t>::max() - size_) throw std::bad_alloc();
   const std::size_t needed = size_ + n;

@@ -25,7 +25,9 @@ class TableBuffer {
   // Makes room for `n` bytes in all without further growth.
   void Reserve(std::size_t n);
   // Drops everything from `size` on (a smaller size only).
-  void Truncate(std::size_t size);
+  void Truncate(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
 
   void PutU8(std::uint8_t v) {
     if (size_ == capacity_) GrowFor(1);

@@ -50,6 +50,29 @@ class TableWriter {
     }
     WriteDelta(line, address);
   }
+  // Adds `n` entries at once, as AddEntry one after the other would.
+  void AddEntries(const std::uint32_t* lines, const std::uint32_t* addresses, std::size_t n) {
+    std::size_t k = 0;
+    if (firstPending_ && n > 0) AddEntry(lines[k], addresses[k]), ++k;
+    entries_ += n - k;
+    // The state of the section in locals while the codes are written.
+    std::uint32_t prevLine = prevLine_;
+    std::uint32_t prevAddress = prevAddress_;
+    const std::size_t start = buffer_.size();
+    unsigned char* const out = buffer_.Extend((n - k) * kMaxCodeLength);
+    std::size_t written = 0;
+    for (; k < n; ++k) {
+      // Both differences wrap modulo 65,536, as in WriteDelta.
+      const Delta delta{static_cast<std::uint16_t>(lines[k] - prevLine),
+                        static_cast<std::uint16_t>(addresses[k] - prevAddress)};
+      written += EncodeDeltaAt(delta, out + written);
+      prevLine = static_cast<std::uint16_t>(lines[k]);
+      prevAddress = addresses[k];
+    }
+    buffer_.Truncate(start + written);
+    prevLine_ = static_cast<std::uint16_t>(prevLine);
+    prevAddress_ = prevAddress;
+  }
   // Closes the module record: fills in the section count and the module size, adds the filler.
   void EndModule();
   // Writes the trailer: total size and magic. Throws TableTooLarge when the table would not
