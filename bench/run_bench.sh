@@ -3,7 +3,7 @@
 # against the floor program, which only reads the map (through a small reused block, the
 # fastest way) and appends as many bytes as the table has from a small buffer. Prints both
 # times, the ratio, peak memory and the spread of the runs (the machine's noise), with the goals:
-#   ratio <= 1.2              (wall time of quillhook / wall time of the floor, best of 5 each)
+#   ratio <= 1.2              (wall time of quillhook / wall time of the floor, best of 11 each)
 #   peak <= map+10%           (peak resident memory of quillhook: the table is never whole in memory)
 # For comparison it also times the strictest floor, which extends the file over the table's
 # zero runs instead of writing them, as quillhook does: against it the ratio shows what the
@@ -15,7 +15,7 @@ set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 BIN=${QH_BIN:-$ROOT/build/bin}
 MEGABYTES=${QH_BENCH_MB:-160}
-RUNS=5
+RUNS=${QH_BENCH_RUNS:-11}
 GNU_TIME=/usr/bin/time
 
 for tool in quillhook qh-gen-map qh-bench-floor qh-bench-scan; do

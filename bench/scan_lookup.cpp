@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const platform::WholeFile map = platform::ReadWholeFile(argv[1]);
     double best = 1e9;
     CountingSink counted;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       CountingSink sink;
       const auto start = Clock::now();
       if (const auto problem = linetable::ScanLineNumbers(map.text(), argv[1], linetable::HostVersion::V5, sink)) {
