@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # The two dialogs with the Win32 backend, as Wine draws them on an X server (Xvfb). First the
-# Windows host's options command: quillhook-host.exe loads Quillhook5.dll and shows the
+# x86_64 build's qh-dialogs.exe opens each dialog on a given page or state, the test takes a
+# picture of the window and closes it with a real key press: Esc commits nothing, Enter
+# commits; the question before a removal is answered No by Enter (its default) and Yes by Y.
+# Then the Windows host's options command: quillhook-host.exe loads Quillhook5.dll and shows the
 # package's options dialog as another package would; Esc leaves the option set, the project and
-# DefProj.dof as they were, Enter commits and marks the project modified, and "Default" checked
-# (by the host's scripted user) writes DefProj.dof. Then the x86_64 build's qh-dialogs.exe opens
-# each dialog on a given page or state, the test takes a picture of the window and closes it
-# with a real key press: Esc commits nothing, Enter commits; the question before a removal is
-# answered No by Enter (its default) and Yes by Y. Wine runs as a virtual desktop, so
-# it draws the windows' frames and title bars itself.
-# Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. With PICTURES_DIR the pictures
-# are kept there (win32-*.png, as under docs/). Exit code 77 (skipped) when the win64 build,
-# Wine, Xvfb, xdotool or ImageMagick is missing.
+# DefProj.dof as they were, Enter commits and marks the project modified, Alt+C is Cancel, and
+# "Default" checked (by the host's scripted user) writes DefProj.dof. The host's scripted user
+# also clicks Add, and the entry dialog it opens is answered by keys (Esc adds nothing, a typed
+# type and Enter adds it), and the DLL page's add button, whose file dialog Esc closes.
+# Wine runs as a virtual desktop, so it draws the windows' frames and title bars itself.
+#
+# Keys go where a person's would: Wine gives the X input focus to the X window of the Win32
+# window it activates, so each key waits until the focus is on the window it is meant for
+# (found by its title), then goes through the X server's test extension to the focused window.
+# Moving the focus to the desktop's X window and sending it a key event made the key meet
+# Wine's handling of that focus change, and the key was sometimes lost.
+#
+# Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. The pictures are taken in the
+# test's temporary folder and checked there; with PICTURES_DIR they are also kept there
+# (win32-*.png; `... build/win64 docs` refreshes the README's pictures). Exit code 77 (skipped)
+# when the win64 build, Wine, Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
 
 out=$1
@@ -19,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
 installed=(quillhook-host.exe Quillhook5.dll qhoptionscaller5.dll libqhplatform.dll libqhforms.dll libqhtoolintf.dll)
-wine_require "$out" tests/qh-dialogs.exe "${installed[@]/#/bin/}"
+wine_require "$out/tests/qh-dialogs.exe" "${installed[@]/#/$out/bin/}"
 for tool in Xvfb xdotool import convert identify; do
   command -v "$tool" >/dev/null || skip "$tool is missing (Debian packages xvfb, xdotool, imagemagick)"
 done
@@ -40,7 +50,6 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-"$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null 2>&1
 wine_restart
@@ -49,64 +58,116 @@ mkdir -p "$work/app"
 cp "$out/tests/qh-dialogs.exe" "$out/bin/libqhplatform.dll" "$out/bin/libqhforms.dll" "$out/bin/libqhtoolintf.dll" "$work/app/"
 cp "$here/testdata/example_options.ini" "$work/options.ini"
 options=$(winpath "$work/options.ini")
+[ -n "$pictures" ] && mkdir -p "$pictures"
 
-# show CASE PICTURE KEY ARGS...: opens a dialog, takes its picture (PICTURE "-" for none),
-# presses KEY, and leaves what the program printed in $result.
+options_title="Errantscribe Options"
+entry_title="Exception Type and Message"
+question_title="Warning."
+
+# focused TITLE: waits (up to 20 s) until the X input focus is on the window titled TITLE.
+focused() {
+  local _
+  for _ in $(seq 1 200); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# act CASE TITLE ACTION...: once the window TITLE has the focus, xdotool's ACTION (key KEY...,
+# type TEXT) without a window, so through the test extension to the focused window.
+act() {
+  local name=$1 title=$2
+  shift 2
+  if ! focused "$title"; then
+    fail "$name: \"$title\" never had the keyboard focus (it went to \"$(xdotool getwindowfocus getwindowname 2>&1)\")"
+    return 1
+  fi
+  xdotool "$@" || fail "$name: xdotool $* failed"
+}
+
+# gone CASE PID TITLE: PID ends (up to 10 s) and no window titled TITLE is left, so that the
+# next case starts on an empty desktop; kills PID when it does not end.
+gone() {
+  local name=$1 pid=$2 title=$3 _
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill "$pid" 2>/dev/null; then
+    fail "$name: the program did not end after the last key"
+    wait "$pid" 2>/dev/null || true
+    return
+  fi
+  for _ in $(seq 1 100); do xdotool search --name "^$title\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  fail "$name: the window \"$title\" is still there after its program ended"
+}
+
+# picture CASE GEOMETRY FILE: the screen inside GEOMETRY once it is drawn (many colours) and
+# has stopped changing, in $work/FILE, and in $pictures when given.
+picture() {
+  local name=$1 geometry=$2 file=$3 _
+  : >"$work/last.rgb"
+  for _ in $(seq 1 50); do
+    import -window root -crop "$geometry" +repage -depth 8 "rgb:$work/now.rgb"
+    if cmp -s "$work/now.rgb" "$work/last.rgb"; then
+      convert -size "${geometry%%+*}" -depth 8 "rgb:$work/now.rgb" "$work/$file"
+      [ "$(identify -format %k "$work/$file")" -ge 8 ] && break
+    fi
+    mv "$work/now.rgb" "$work/last.rgb"
+    sleep 0.1
+  done
+  [ -f "$work/$file" ] && [ "$(identify -format %k "$work/$file")" -ge 8 ] || {
+    fail "$name: the picture shows no dialog"
+    return
+  }
+  [ -z "$pictures" ] || cp "$work/$file" "$pictures/$file"
+}
+
+# show CASE PICTURE TITLE KEY ARGS...: runs qh-dialogs.exe ARGS, takes a picture of its window
+# TITLE (PICTURE "-" for none), presses KEY in it, and leaves the program's last line in $result.
 show() {
-  local name=$1 picture=$2 key=$3 geometry pid
-  shift 3
+  local name=$1 file=$2 title=$3 key=$4 geometry pid
+  shift 4
+  result=
   : >"$work/out"
   "$wine" "$work/app/qh-dialogs.exe" "$@" >"$work/out" 2>&1 </dev/null &
   pid=$!
+  # The program tells where the window is from inside its modal loop.
   for _ in $(seq 1 300); do grep -q '^window' "$work/out" && break; sleep 0.1; done
   geometry=$(tr -d '\r' <"$work/out" | awk '/^window/ { print $4 "x" $5 "+" $2 "+" $3 }')
   if [ -z "$geometry" ]; then
     fail "$name: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    result=
-    return
+  else
+    [ "$file" = - ] || picture "$name" "$geometry" "$file"
+    act "$name" "$title" key "$key" || true
   fi
-  sleep 0.5  # the first paint
-  if [ "$picture" != - ]; then
-    import -window root -crop "$geometry" +repage "$work/$picture"
-    # A window drawn, not an empty rectangle: many colours.
-    [ "$(identify -format %k "$work/$picture")" -ge 8 ] || fail "$name: the picture shows no dialog"
-    [ -n "$pictures" ] && cp "$work/$picture" "$pictures/$picture"
-  fi
-  timeout 20 xdotool search --sync --name 'Wine desktop' windowfocus --sync key "$key" ||
-    fail "$name: no Wine desktop to press $key in"
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null && fail "$name: $key did not close the dialog"
-  wait "$pid" || fail "$name: qh-dialogs ended with $?"
-  result=$(grep '^result' "$work/out" | tr -d '\r')
+  gone "$name" "$pid" "$title"
+  wait "$pid" 2>/dev/null || fail "$name: qh-dialogs ended with $?"
+  result=$(grep '^result' "$work/out" | tr -d '\r') || true
 }
 
 # expect CASE WANTED: the program's last line.
 expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
 
-[ -n "$pictures" ] && mkdir -p "$pictures"
-show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
+show "options, Esc" win32-options-exceptions.png "$options_title" Escape options "$options" 0
 expect "options, Esc" "result Cancel; committed Errors Number 100"
-show "DLL page" win32-options-dll.png Escape options "$options" 1
-show "e-mail page" win32-options-email.png Escape options "$options" 2
-show "log-file page, count changed, Esc" - Escape options "$options" 3 321
+show "DLL page" win32-options-dll.png "$options_title" Escape options "$options" 1
+show "e-mail page" win32-options-email.png "$options_title" Escape options "$options" 2
+show "log-file page, count changed, Esc" - "$options_title" Escape options "$options" 3 321
 expect "log-file page, count changed, Esc" "result Cancel; committed Errors Number 100"
-show "log-file page, count changed, Enter" win32-options-logfile.png Return options "$options" 3 123
+show "log-file page, count changed, Enter" win32-options-logfile.png "$options_title" Return options "$options" 3 123
 expect "log-file page, count changed, Enter" "result OK; committed Errors Number 123"
 # The question before a removal: a Yes/No box owned by the dialog, No the default.
-show "question, Enter" win32-question.png Return remove "$options"
+show "question, Enter" win32-question.png "$question_title" Return remove "$options"
 expect "question, Enter" "result OK; committed exception types 3"
 grep -q '^question owned by the dialog: yes' "$work/out" || fail "question: not owned by the options dialog"
-show "question, Y" - y remove "$options"
+show "question, Y" - "$question_title" y remove "$options"
 expect "question, Y" "result OK; committed exception types 2"
-show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
+show "entry dialog, Enter" win32-entry-dialog.png "$entry_title" Return entry EConvertError
 expect "entry dialog, Enter" "result OK; type EConvertError"
-show "entry dialog, Esc" - Escape entry EConvertError
+show "entry dialog, Esc" - "$entry_title" Escape entry EConvertError
 expect "entry dialog, Esc" "result Cancel; type EConvertError"
+show "entry dialog, Alt+C" - "$entry_title" alt+c entry EConvertError
+expect "entry dialog, Alt+C" "result Cancel; type EConvertError"
 
-# After the qh-dialogs.exe cases, so that their windows and key presses meet the desktop as
-# it was when they were written.
 # The Windows host, installed in one folder as the README lays it out.
 mkdir -p "$work/host"
 for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
@@ -114,55 +175,85 @@ printf 'program Demo;\r\nbegin\r\nend.\r\n' >"$work/Demo.dpr"
 host=("$work/host/quillhook-host.exe" --package 5 --root "$(winpath "$work/root")" options
       --project "$(winpath "$work/Demo.dpr")")
 
-# host_options CASE KEY: runs the host's options command, presses KEY once the dialog is drawn
-# and leaves the report in $report, the exit status in $status.
+# host_options CASE [--click NAME]... -- TITLE ACTION [-- TITLE ACTION]...: runs the host's
+# options command with the clicks, does each ACTION (xdotool words) in the window TITLE, and
+# leaves the report in $report, the exit status in $status.
 host_options() {
-  local name=$1 key=$2 pid drawn=
+  local name=$1 pid clicks=() step=()
+  shift
+  while [ "$1" != -- ]; do clicks+=("$1"); shift; done
+  shift
   : >"$work/report"
-  "$wine" "${host[@]}" >"$work/report" 2>&1 </dev/null &
+  "$wine" "${host[@]}" "${clicks[@]}" >"$work/report" 2>&1 </dev/null &
   pid=$!
-  # The desktop is one colour until the dialog is drawn on it.
-  for _ in $(seq 1 300); do
-    if tr -d "\r" <"$work/report" | grep -q " open$" && [ "$(import -window root png:- | identify -format %k -)" -ge 8 ]; then
-      drawn=1
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
+  while [ $# -gt 0 ]; do
+    step=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do step+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    act "$name" "${step[@]}" || break
   done
-  [ -n "$drawn" ] || fail "$name: the host's dialog was not drawn ($(tr '\n' ' ' <"$work/report"))"
-  sleep 0.5  # the first paint
-  timeout 20 xdotool search --sync --name 'Wine desktop' windowfocus --sync key "$key" ||
-    fail "$name: no Wine desktop to press $key in"
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null && fail "$name: $key did not close the host's dialog"
+  gone "$name" "$pid" "$options_title"
   status=0
   wait "$pid" || status=$?
   report=$(tr -d '\r' <"$work/report")
 }
 
-# reported CASE LINE: the report holds LINE.
-reported() { grep -Fxq -- "$2" <<<"$report" || fail "$1: no line \"$2\" in this report:
-$report"; }
+# reported CASE LINE...: the report holds each LINE.
+reported() {
+  local name=$1 line
+  shift
+  for line in "$@"; do
+    grep -Fxq -- "$line" <<<"$report" || fail "$name: no line \"$line\" in this report:
+$report"
+  done
+}
 
 # Registers once, so that DefProj.dof holds what Register adds before the dialog cases.
 "$wine" "${host[@]}" --press cancel >/dev/null 2>&1 </dev/null || true
 defaults="$work/root/Bin/DefProj.dof"
 [ -f "$defaults" ] || fail "host: no $defaults after a run"
 cp "$defaults" "$work/defaults.before"
-host_options "host options, Esc" Escape
-[ "$status" = 1 ] || fail "host options, Esc: exit status $status, not 1"
-reported "host options, Esc" "options dialog closed with Cancel"
-reported "host options, Esc" "  option set unchanged"
-reported "host options, Esc" "  project source not marked modified"
-reported "host options, Esc" "  default project options unchanged"
-cmp -s "$defaults" "$work/defaults.before" || fail "host options, Esc: DefProj.dof changed"
-host_options "host options, Enter" Return
-[ "$status" = 0 ] || fail "host options, Enter: exit status $status, not 0
+unchanged=("  option set unchanged" "  default project options unchanged")
+
+c="host options, Esc"
+host_options "$c" -- "$options_title" key Escape
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1"
+reported "$c" "options dialog closed with Cancel" "${unchanged[@]}" "  project source not marked modified"
+cmp -s "$defaults" "$work/defaults.before" || fail "$c: DefProj.dof changed"
+
+c="host options, Alt+C"
+host_options "$c" -- "$options_title" key alt+c
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1"
+reported "$c" "options dialog closed with Cancel" "${unchanged[@]}"
+
+c="host options, Enter"
+host_options "$c" -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0
 $report"
-reported "host options, Enter" "options dialog closed with OK"
-reported "host options, Enter" "  project source marked modified"
-reported "host options, Enter" "  default project options unchanged"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}" "  project source marked modified"
+
+# The entry dialog, as the options dialog opens it for Add; a person types and leaves.
+c="host entry dialog, Esc"
+host_options "$c" --click Add -- "$entry_title" type EHostEntry -- "$entry_title" key Escape \
+  -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}"
+
+c="host entry dialog, Enter"
+host_options "$c" --click Add -- "$entry_title" type EHostEntry -- "$entry_title" key Return \
+  -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "  option set committed:" "  default project options unchanged"
+grep -Eq '^ +\+T[0-9]+=EHostEntry$' <<<"$report" || fail "$c: EHostEntry not committed:
+$report"
+
+# The DLL page's add button opens the file dialog, whose title the focus check reads; Esc
+# there adds nothing.
+c="host file dialog, Esc"
+host_options "$c" --click Add2 -- "Open DLL" key Escape -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}"
+
 # "Default" checked: OK writes the option set into DefProj.dof, after the host's own lines.
 report=$("$wine" "${host[@]}" --click Default --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r') || true
 reported "host options, Default" "  default project options written:"
