@@ -62,8 +62,9 @@ forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, 
 }
 
 // The window backend with the scripted user's clicks on the first form shown, the options
-// dialog, before a person takes over: what the clicks open (the entry dialog behind Add, the
-// file dialog behind the DLL page's add button) is a real window for the person too.
+// dialog, before a person takes over. The clicks come before its window is shown, so what they
+// open (the entry dialog behind Add, the file dialog behind the DLL page's add button) is the
+// person's first window, and the options dialog follows once it is closed.
 class ClicksFirst : public forms::Backend {
  public:
   ClicksFirst(forms::Backend& window, const std::vector<std::string>& clicks, std::string& problem)

@@ -11,11 +11,14 @@
 # type and Enter adds it), and the DLL page's add button, whose file dialog Esc closes.
 # Wine runs as a virtual desktop, so it draws the windows' frames and title bars itself.
 #
-# Keys go where a person's would: Wine gives the X input focus to the X window of the Win32
-# window it activates, so each key waits until the focus is on the window it is meant for
-# (found by its title), then goes through the X server's test extension to the focused window.
-# Moving the focus to the desktop's X window and sending it a key event made the key meet
-# Wine's handling of that focus change, and the key was sometimes lost.
+# Keys go where a person's would, through the X server's test extension to the focused X
+# window (always one of Wine's: no other client draws on this server), and Wine hands them to
+# the Win32 window that is active and has the focus. So each key waits until its window is
+# that one: qh-dialogs.exe says so itself (Wine may leave the X focus on the X window of a
+# message box's owner when it activates the box right after the owner); for the host's
+# windows, the X focus on the window's title shows that Wine activated it. Nothing is carried
+# from one case to the next: the X server repeats no key, and each case ends with its
+# program, its windows and the Wine server gone (see gone below).
 #
 # Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. The pictures are taken in the
 # test's temporary folder and checked there; with PICTURES_DIR they are also kept there
@@ -43,8 +46,11 @@ wine_cleanup_hook() {
   fi
 }
 
-# An X server of our own, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# An X server of our own, on a display number it picks itself. Without key repeat (-r, kept by
+# -noreset when the last client leaves): on a loaded machine a press whose release the server
+# reads more than its repeat delay later repeated, into the next case's window (y's typed into
+# the entry dialog; with the question box, No by a repeated Return).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -62,7 +68,7 @@ options=$(winpath "$work/options.ini")
 
 options_title="Errantscribe Options"
 entry_title="Exception Type and Message"
-question_title="Warning."
+any_title="^($options_title|$entry_title|Warning\\.|Open DLL)\$"
 
 # focused TITLE: waits (up to 20 s) until the X input focus is on the window titled TITLE.
 focused() {
@@ -74,7 +80,7 @@ focused() {
   return 1
 }
 
-# act CASE TITLE ACTION...: once the window TITLE has the focus, xdotool's ACTION (key KEY...,
+# act CASE TITLE ACTION...: once the window TITLE has the X focus, xdotool's ACTION (key KEY...,
 # type TEXT) without a window, so through the test extension to the focused window.
 act() {
   local name=$1 title=$2
@@ -86,18 +92,23 @@ act() {
   xdotool "$@" || fail "$name: xdotool $* failed"
 }
 
-# gone CASE PID TITLE: PID ends (up to 10 s) and no window titled TITLE is left, so that the
+# gone CASE PID: PID ends (up to 10 s) and none of the dialogs' windows is left, so that the
 # next case starts on an empty desktop; kills PID when it does not end.
 gone() {
-  local name=$1 pid=$2 title=$3 _
+  local name=$1 pid=$2 _
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill "$pid" 2>/dev/null; then
     fail "$name: the program did not end after the last key"
     wait "$pid" 2>/dev/null || true
-    return
+  else
+    for _ in $(seq 1 100); do xdotool search --name "$any_title" >/dev/null 2>&1 || break; sleep 0.1; done
+    xdotool search --name "$any_title" >/dev/null 2>&1 &&
+      fail "$name: a window is still there after its program ended: $(xdotool search --name "$any_title" getwindowname %@)"
   fi
-  for _ in $(seq 1 100); do xdotool search --name "^$title\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  fail "$name: the window \"$title\" is still there after its program ended"
+  # A fresh Wine server and desktop for the next case: under load a key of one case once
+  # reached the next case's window before that window was active (a question answered No
+  # before it was shown), so no state of Wine's keyboard outlives its case.
+  wine_restart
 }
 
 # picture CASE GEOMETRY FILE: the screen inside GEOMETRY once it is drawn (many colours) and
@@ -121,25 +132,25 @@ picture() {
   [ -z "$pictures" ] || cp "$work/$file" "$pictures/$file"
 }
 
-# show CASE PICTURE TITLE KEY ARGS...: runs qh-dialogs.exe ARGS, takes a picture of its window
-# TITLE (PICTURE "-" for none), presses KEY in it, and leaves the program's last line in $result.
+# show CASE PICTURE KEY ARGS...: runs qh-dialogs.exe ARGS, takes a picture of the window it
+# tells (PICTURE "-" for none), presses KEY in it, and leaves the program's last line in $result.
 show() {
-  local name=$1 file=$2 title=$3 key=$4 geometry pid
-  shift 4
+  local name=$1 file=$2 key=$3 geometry pid
+  shift 3
   result=
   : >"$work/out"
   "$wine" "$work/app/qh-dialogs.exe" "$@" >"$work/out" 2>&1 </dev/null &
   pid=$!
-  # The program tells where the window is from inside its modal loop.
+  # The program tells where the window is once it is active, from inside its modal loop.
   for _ in $(seq 1 300); do grep -q '^window' "$work/out" && break; sleep 0.1; done
   geometry=$(tr -d '\r' <"$work/out" | awk '/^window/ { print $4 "x" $5 "+" $2 "+" $3 }')
   if [ -z "$geometry" ]; then
     fail "$name: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
   else
     [ "$file" = - ] || picture "$name" "$geometry" "$file"
-    act "$name" "$title" key "$key" || true
+    xdotool key "$key" || fail "$name: xdotool key $key failed"
   fi
-  gone "$name" "$pid" "$title"
+  gone "$name" "$pid"
   wait "$pid" 2>/dev/null || fail "$name: qh-dialogs ended with $?"
   result=$(grep '^result' "$work/out" | tr -d '\r') || true
 }
@@ -147,25 +158,25 @@ show() {
 # expect CASE WANTED: the program's last line.
 expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
 
-show "options, Esc" win32-options-exceptions.png "$options_title" Escape options "$options" 0
+show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
 expect "options, Esc" "result Cancel; committed Errors Number 100"
-show "DLL page" win32-options-dll.png "$options_title" Escape options "$options" 1
-show "e-mail page" win32-options-email.png "$options_title" Escape options "$options" 2
-show "log-file page, count changed, Esc" - "$options_title" Escape options "$options" 3 321
+show "DLL page" win32-options-dll.png Escape options "$options" 1
+show "e-mail page" win32-options-email.png Escape options "$options" 2
+show "log-file page, count changed, Esc" - Escape options "$options" 3 321
 expect "log-file page, count changed, Esc" "result Cancel; committed Errors Number 100"
-show "log-file page, count changed, Enter" win32-options-logfile.png "$options_title" Return options "$options" 3 123
+show "log-file page, count changed, Enter" win32-options-logfile.png Return options "$options" 3 123
 expect "log-file page, count changed, Enter" "result OK; committed Errors Number 123"
 # The question before a removal: a Yes/No box owned by the dialog, No the default.
-show "question, Enter" win32-question.png "$question_title" Return remove "$options"
+show "question, Enter" win32-question.png Return remove "$options"
 expect "question, Enter" "result OK; committed exception types 3"
 grep -q '^question owned by the dialog: yes' "$work/out" || fail "question: not owned by the options dialog"
-show "question, Y" - "$question_title" y remove "$options"
+show "question, Y" - y remove "$options"
 expect "question, Y" "result OK; committed exception types 2"
-show "entry dialog, Enter" win32-entry-dialog.png "$entry_title" Return entry EConvertError
+show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
 expect "entry dialog, Enter" "result OK; type EConvertError"
-show "entry dialog, Esc" - "$entry_title" Escape entry EConvertError
+show "entry dialog, Esc" - Escape entry EConvertError
 expect "entry dialog, Esc" "result Cancel; type EConvertError"
-show "entry dialog, Alt+C" - "$entry_title" alt+c entry EConvertError
+show "entry dialog, Alt+C" - alt+c entry EConvertError
 expect "entry dialog, Alt+C" "result Cancel; type EConvertError"
 
 # The Windows host, installed in one folder as the README lays it out.
@@ -192,7 +203,7 @@ host_options() {
     [ $# -gt 0 ] && shift
     act "$name" "${step[@]}" || break
   done
-  gone "$name" "$pid" "$options_title"
+  gone "$name" "$pid"
   status=0
   wait "$pid" || status=$?
   report=$(tr -d '\r' <"$work/report")
@@ -258,5 +269,33 @@ reported "$c" "options dialog closed with OK" "${unchanged[@]}"
 report=$("$wine" "${host[@]}" --click Default --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r') || true
 reported "host options, Default" "  default project options written:"
 grep -q '^\[Compiler\]' "$defaults" || fail "host options, Default: DefProj.dof lost the host's lines"
+
+# The options command shows the dialog of the package actually loaded: a --package-file of
+# build 4 takes qhoptionscaller4.dll whatever --package says (qhoptionscaller5.dll would bring
+# Quillhook5.dll into the process, and OK would commit into that package's option set), and a
+# package file of another name is refused.
+mkdir -p "$work/packages"
+cp "$out/bin/Quillhook4.dll" "$out/bin/libqhplatform.dll" "$out/bin/libqhforms.dll" "$out/bin/libqhtoolintf.dll" \
+  "$work/packages/"
+cp "$out/bin/qhoptionscaller4.dll" "$work/host/"
+cp "$out/bin/Quillhook4.dll" "$work/packages/Renamed.dll"
+package_file() {
+  "$wine" "$work/host/quillhook-host.exe" --package 5 --package-file "$(winpath "$work/packages/$1")" \
+    --root "$(winpath "$work/root")" options --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r'
+}
+c="host options, --package-file of build 4"
+status=0
+report=$(package_file Quillhook4.dll) || status=$?
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0
+$report"
+grep -Eq '^ +\+Save All=1$' <<<"$report" || fail "$c: the loaded package's option set did not get the click:
+$report"
+c="host options, --package-file of another name"
+status=0
+report=$(package_file Renamed.dll) || status=$?
+[ "$status" = 3 ] || fail "$c: exit status $status, not 3"
+grep -q 'Renamed.dll: the options command needs a package file named Quillhook5.dll' <<<"$report" ||
+  fail "$c: no error naming the file:
+$report"
 
 wine_finish "dialog"
