@@ -111,6 +111,29 @@ gone() {
   wine_restart
 }
 
+# start CASE OUTPUT PROGRAM ARGS...: runs PROGRAM under Wine in the background, its output in
+# OUTPUT, its process id in $started, and waits until it has printed something. A program that
+# Wine ends before it printed anything (seen about once in twenty runs right after a new Wine
+# server, with status 1) is started once more, on a new server, and the test says so.
+start() {
+  local name=$1 output=$2 try _
+  shift 2
+  for try in 1 2; do
+    : >"$output"
+    "$wine" "$@" >"$output" 2>&1 </dev/null &
+    started=$!
+    for _ in $(seq 1 300); do
+      [ -s "$output" ] && return 0
+      kill -0 "$started" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$output" ] && return 0
+    kill -0 "$started" 2>/dev/null && return 0  # still running: the case's own checks say what is wrong
+    wait "$started" 2>/dev/null || echo "note: $name: Wine ended the program before it printed anything (status $?)"
+    [ "$try" = 2 ] || { echo "note: $name: starting it once more"; wine_restart; }
+  done
+}
+
 # picture CASE GEOMETRY FILE: the screen inside GEOMETRY once it is drawn (many colours) and
 # has stopped changing, in $work/FILE, and in $pictures when given.
 picture() {
@@ -138,9 +161,8 @@ show() {
   local name=$1 file=$2 key=$3 geometry pid
   shift 3
   result=
-  : >"$work/out"
-  "$wine" "$work/app/qh-dialogs.exe" "$@" >"$work/out" 2>&1 </dev/null &
-  pid=$!
+  start "$name" "$work/out" "$work/app/qh-dialogs.exe" "$@"
+  pid=$started
   # The program tells where the window is once it is active, from inside its modal loop.
   for _ in $(seq 1 300); do grep -q '^window' "$work/out" && break; sleep 0.1; done
   geometry=$(tr -d '\r' <"$work/out" | awk '/^window/ { print $4 "x" $5 "+" $2 "+" $3 }')
@@ -194,9 +216,8 @@ host_options() {
   shift
   while [ "$1" != -- ]; do clicks+=("$1"); shift; done
   shift
-  : >"$work/report"
-  "$wine" "${host[@]}" "${clicks[@]}" >"$work/report" 2>&1 </dev/null &
-  pid=$!
+  start "$name" "$work/report" "${host[@]}" "${clicks[@]}"
+  pid=$started
   while [ $# -gt 0 ]; do
     step=()
     while [ $# -gt 0 ] && [ "$1" != -- ]; do step+=("$1"); shift; done
