@@ -108,7 +108,7 @@ int Run(const Settings& settings, bool build) {
   int exitCode = 0;
   if (settings.showOptions)
     exitCode = qhhost::RunOptionsDialog(package, services,
-                                        qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), settings.version),
+                                        qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
                                         defaultOptions, settings.options, std::cout);
   if (build) {
     const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
@@ -173,11 +173,12 @@ int main(int argc, char** argv) {
   app.add_subcommand("info", "Load the package, let it register, and unload it");
   auto* options = app.add_subcommand("options", "Show the package's options dialog as another package would; exit 0 on OK, 1 on Cancel");
   options->add_option("--project", settings.options.project, "Open this program project first")->check(CLI::ExistingFile);
-  auto* press = options->add_option("--press", settings.options.press,
+  options->add_option("--press", settings.options.press,
                                     "A scripted user leaves with ok or cancel (default: a person, in a window)")
                      ->check(CLI::IsMember({"ok", "cancel"}));
-  options->add_option("--click", settings.options.clicks, "The scripted user first clicks this control (by name, repeatable)")
-      ->needs(press);
+  options->add_option("--click", settings.options.clicks,
+                      "A scripted user first clicks this control (by name, repeatable); without --press a "
+                      "person then takes over in the window, also in what the clicks opened");
   app.require_subcommand(1);
 
   try {

@@ -18,9 +18,13 @@ namespace qhhost {
 // DLL by its name. Throws PackageError.
 std::shared_ptr<void> ShareNames(const LoadedPackage& package);
 
-// The module standing in for another package that uses the dialog of package build `version`,
-// in `folder`: one for all builds on Linux, one bound to each build's DLL on Windows.
-std::string OptionsCallerFileName(const std::string& folder, int version);
+// The module standing in for another package that uses the dialog of the package loaded from
+// `packagePath`, in `folder`: one for all builds on Linux (it takes the names of whatever
+// package is loaded); on Windows one per build, qhoptionscallerN.dll, which imports the dialog
+// from QuillhookN.dll by that name, so N is read from the loaded package's file name (a
+// --package-file of another build, or of another name, would otherwise bring a second package
+// into the process). Throws PackageError when that name is none of QuillhookN.dll.
+std::string OptionsCallerFileName(const std::string& folder, const std::string& packagePath);
 
 // The backend that shows the dialog in a real window; null when the control layer's default
 // already does (Windows: the Win32 backend).

@@ -20,7 +20,9 @@ std::shared_ptr<void> ShareNames(const LoadedPackage& package) {
   return std::shared_ptr<void>(global, [](void* handle) { dlclose(handle); });
 }
 
-std::string OptionsCallerFileName(const std::string& folder, int) { return folder + "/libqhoptionscaller.so"; }
+std::string OptionsCallerFileName(const std::string& folder, const std::string&) {
+  return folder + "/libqhoptionscaller.so";
+}
 
 std::unique_ptr<forms::Backend> MakeWindowBackend() { return forms::qt::MakeQtBackend(); }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/options_platform.h"
+#include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/win32_error.h"
 
@@ -14,8 +15,16 @@ std::shared_ptr<void> ShareNames(const LoadedPackage&) {
   return nullptr;
 }
 
-std::string OptionsCallerFileName(const std::string& folder, int version) {
-  return folder + "\\qhoptionscaller" + std::to_string(version) + ".dll";
+std::string OptionsCallerFileName(const std::string& folder, const std::string& packagePath) {
+  namespace fs = std::filesystem;
+  const std::string name = fs::path(packagePath).filename().string();
+  for (int version : {5, 4, 3}) {
+    if (platform::AsciiIEquals(name, fs::path(PackageFileName(".", version)).filename().string()))
+      return folder + "\\qhoptionscaller" + std::to_string(version) + ".dll";
+  }
+  throw PackageError(packagePath + ": the options command needs a package file named Quillhook5.dll, Quillhook4.dll "
+                     "or Quillhook3.dll; the stand-in for the other package imports the dialog from the DLL of "
+                     "that name");
 }
 
 std::unique_ptr<forms::Backend> MakeWindowBackend() { return nullptr; }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "forms/controls.h"
 #include "forms/headless.h"
@@ -27,28 +29,71 @@ std::string OptionSetText(const LoadedPackage& package) {
   return ReadWholeFile(path);
 }
 
+// The scripted user's clicks on the named controls, in order, until one fails or closes the
+// form; false with `problem` set when a name is missing or cannot be clicked.
+bool ClickAll(forms::TForm& form, const std::vector<std::string>& clicks, std::string& problem) {
+  for (const std::string& name : clicks) {
+    forms::TControl* control = form.FindControl(name);
+    if (!control) {
+      problem = "the dialog has no control named \"" + name + "\"";
+    } else if (control->Kind() == forms::ControlKind::CheckBox) {
+      static_cast<forms::TCheckBox*>(control)->UserClick();
+    } else if (control->Kind() == forms::ControlKind::Button) {
+      static_cast<forms::TButton*>(control)->UserClick();
+    } else if (control->Kind() == forms::ControlKind::SpeedButton) {
+      static_cast<forms::TSpeedButton*>(control)->UserClick();
+    } else {
+      problem = "\"" + name + "\" cannot be clicked";
+    }
+    if (!problem.empty()) return false;
+    if (form.ModalResult() != forms::TModalResult::None) break;
+  }
+  return true;
+}
+
 // The user the script stands for: clicks the named controls, then presses Enter or Esc.
 forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, std::string& problem) {
   return [&request, &problem](forms::TForm& form) {
-    for (const std::string& name : request.clicks) {
-      forms::TControl* control = form.FindControl(name);
-      if (!control) {
-        problem = "the dialog has no control named \"" + name + "\"";
-      } else if (control->Kind() == forms::ControlKind::CheckBox) {
-        static_cast<forms::TCheckBox*>(control)->UserClick();
-      } else if (control->Kind() == forms::ControlKind::Button) {
-        static_cast<forms::TButton*>(control)->UserClick();
-      } else if (control->Kind() == forms::ControlKind::SpeedButton) {
-        static_cast<forms::TSpeedButton*>(control)->UserClick();
-      } else {
-        problem = "\"" + name + "\" cannot be clicked";
-      }
-      if (!problem.empty() || form.ModalResult() != forms::TModalResult::None) return form.UserClose();
-    }
+    if (!ClickAll(form, request.clicks, problem) || form.ModalResult() != forms::TModalResult::None)
+      return form.UserClose();
     if (request.press == "ok") form.UserEnter();
     else form.UserEscape();
   };
 }
+
+// The window backend with the scripted user's clicks on the first form shown, the options
+// dialog, before a person takes over. The clicks come before its window is shown, so what they
+// open (the entry dialog behind Add, the file dialog behind the DLL page's add button) is the
+// person's first window, and the options dialog follows once it is closed.
+class ClicksFirst : public forms::Backend {
+ public:
+  ClicksFirst(forms::Backend& window, const std::vector<std::string>& clicks, std::string& problem)
+      : window_(window), clicks_(clicks), problem_(problem) {}
+
+  std::unique_ptr<forms::Peer> CreatePeer(forms::TControl& control, forms::Peer* parent) override {
+    return window_.CreatePeer(control, parent);
+  }
+  forms::TModalResult RunModal(forms::TForm& form) override {
+    if (!clicked_) {
+      clicked_ = true;
+      if (!ClickAll(form, clicks_, problem_)) form.UserClose();
+    }
+    return window_.RunModal(form);
+  }
+  platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, platform::MessageIcon icon,
+                                         platform::MessageButtons buttons,
+                                         forms::DefaultButton defaultButton) override {
+    return window_.ShowMessageBox(text, caption, icon, buttons, defaultButton);
+  }
+  bool ExecuteOpenDialog(forms::TOpenDialog& dialog) override { return window_.ExecuteOpenDialog(dialog); }
+  void ShowException(std::string_view message) override { window_.ShowException(message); }
+
+ private:
+  forms::Backend& window_;
+  const std::vector<std::string>& clicks_;
+  std::string& problem_;
+  bool clicked_ = false;
+};
 
 }  // namespace
 
@@ -75,16 +120,22 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   std::string problem;
   forms::HeadlessBackend scripted;
   std::unique_ptr<forms::Backend> window;
-  std::unique_ptr<forms::ScopedBackend> installed;
+  std::unique_ptr<forms::ScopedBackend> installed, clicking;
+  std::unique_ptr<ClicksFirst> clicksFirst;
   if (request.press.empty()) {
     window = MakeWindowBackend();
     if (window) installed = std::make_unique<forms::ScopedBackend>(*window);
+    if (!request.clicks.empty()) {
+      clicksFirst = std::make_unique<ClicksFirst>(forms::CurrentBackend(), request.clicks, problem);
+      clicking = std::make_unique<forms::ScopedBackend>(*clicksFirst);
+    }
   } else {
     scripted.QueueModal(ScriptedUser(request, problem));
     installed = std::make_unique<forms::ScopedBackend>(scripted);
   }
   out.flush();  // what is said so far, before the dialog holds the host
   const int result = show();
+  clicking.reset();
   installed.reset();
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
   if (!problem.empty()) throw platform::Error(problem);

@@ -15,8 +15,9 @@ namespace qhhost {
 
 struct OptionsRequest {
   std::string project;              // a program project to open first; empty: none
-  std::vector<std::string> clicks;  // controls a scripted user clicks, by name ("Default")
-  std::string press;                // "ok" or "cancel": a scripted user; empty: a person, in a window
+  std::vector<std::string> clicks;  // controls a scripted user clicks first, by name ("Default")
+  std::string press;                // "ok" or "cancel": a scripted user leaves; empty: a person
+                                    // takes over after the clicks, in a window
 };
 
 // Shows the dialog of `package`; `callerModule` is the module that stands in for the other

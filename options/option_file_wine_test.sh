@@ -10,17 +10,18 @@ set -euo pipefail
 helper=$1
 dlls=$2
 testdata=$(cd "$(dirname "$0")/testdata" && pwd)
-# shellcheck source=../scripts/wine_prefix.sh
-source "$(dirname "$0")/../scripts/wine_prefix.sh" "$helper" "$dlls/libqhplatform.dll"
+# shellcheck source=../scripts/wine_session.sh
+source "$(dirname "$0")/../scripts/wine_session.sh"
+wine_require "$helper" "$dlls/libqhplatform.dll"
+wine_session
 
 cp "$helper" "$work/helper.exe"
 cp "$dlls/libqhplatform.dll" "$work/"
 
 printf '[Compiler]\r\nD=1\r\n[Errantscribe]\r\nCount=5\r\nT0=a\r\nM0=\r\nT4=e\r\nM4=old\r\n' >"$work/longer.dof"
 cp "$testdata/bratpidd_Project1.dof" "$work/host.dof"
-win() { echo "Z:$(tr / '\\' <<<"$work/$1")"; }
+win() { winpath "$work/$1"; }
 
-failures=0
 steps=(
   # Ours written, Windows reading: a new file and a real project options file.
   save "$(win ours.ini)" compare "$(win ours.ini)"
@@ -30,16 +31,7 @@ steps=(
   # Ours over what Windows wrote, read by Windows again.
   save "$(win windows.ini)" compare "$(win windows.ini)"
 )
-if ! "$wine" "$work/helper.exe" "${steps[@]}" 2>&1 | tr -d '\r'; then
-  failures=$((failures + 1))
-fi
-if grep -q '^T4=' "$work/longer.dof"; then
-  echo "FAIL: the Windows-side write left T4 of the longer list"
-  failures=$((failures + 1))
-fi
+"$wine" "$work/helper.exe" "${steps[@]}" 2>&1 | tr -d '\r' || fail "the helper reported a difference"
+grep -q '^T4=' "$work/longer.dof" && fail "the Windows-side write left T4 of the longer list"
 
-if [ "$failures" -gt 0 ]; then
-  echo "Wine checks failed"
-  exit 1
-fi
-echo "all Wine checks passed"
+wine_finish "Wine"

@@ -1,9 +1,11 @@
-# What the Wine tests of the Windows builds share, sourced by them: the skip and failure
+# What every Wine test of the Windows builds shares, sourced by them: the skip and failure
 # helpers, and a session in a fresh Wine prefix under a temporary folder that goes away with
 # its server at the end, also when the test is interrupted.
 #
-#   wine_require OUT FILE...   skips (exit 77) unless Wine and each OUT/FILE are there
-#   wine_session               makes $work and the prefix; wine_cleanup_hook runs at the end
+#   wine_require FILE...       skips (exit 77) unless Wine and each FILE are there
+#   wine_session               makes $work and the prefix (initialised, no display: Wine opens
+#                              no window on the caller's X server); wine_cleanup_hook runs at
+#                              the end
 #   fail TEXT, wine_finish     counts a failure; ends with 1 when any was counted
 #   wine_restart               stops the prefix's server, so that registry settings of the
 #                              display take effect in the session that starts next
@@ -25,10 +27,9 @@ fail() {
 }
 
 wine_require() {
-  local out=$1 f
-  shift
+  local f
   for f in "$@"; do
-    [ -f "$out/$f" ] || skip "$out/$f is missing (the win64 build makes it: ./run build)"
+    [ -f "$f" ] || skip "$f is missing (the win64 build makes it: ./run build)"
   done
   [ -x "$wine" ] || skip "$wine is missing (Debian package wine64)"
 }
@@ -39,9 +40,10 @@ wine_session() {
   work=$(mktemp -d)
   # No Mono or Gecko installers, no menu entries or file associations in the user's home.
   export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-  unset WAYLAND_DISPLAY
+  unset DISPLAY WAYLAND_DISPLAY
   trap wine_cleanup EXIT
   trap 'exit 1' INT TERM HUP
+  "$wine" wineboot -i >/dev/null 2>&1
 }
 
 wine_restart() {

@@ -18,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
 installed=(quillhook-host.exe Quillhook5.dll libqhplatform.dll libqhtoolintf.dll libqhforms.dll quillhook.exe)
-wine_require "$out" "${installed[@]/#/bin/}" tests/unix_run.exe
+wine_require "${installed[@]/#/$out/bin/}" "$out/tests/unix_run.exe"
 command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is missing (Debian package mingw-w64)"
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
 
@@ -27,7 +27,6 @@ expect() { grep -Eq -- "$3" <<<"$2" || fail "$1: no line matching /$3/ in this r
 $2"; }
 
 wine_session
-unset DISPLAY
 run() { "$wine" "$@" </dev/null 2>&1 | tr -d '\r'; }
 
 # The installation: one folder, as the README tells a Windows user to lay it out.
@@ -46,7 +45,6 @@ for f in "${installed[@]}"; do
   done
 done
 
-"$wine" wineboot -i >/dev/null 2>&1
 # Windows without an X server: Wine's null display driver still creates the message boxes.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 wine_restart

@@ -1,7 +1,7 @@
 // qh-dialogs: shows the options dialog or the exception entry dialog with the Win32 backend, as
 // another package would (create, show modally, free), and tells on standard output where the
-// window is and how it was closed, for the Wine test that drives it with keys and takes
-// pictures of it.
+// window is once it is active (the foreground window, holding the keyboard focus) and how it
+// was closed, for the Wine test that drives it with keys and takes pictures of it.
 //
 // Usage: qh-dialogs options OPTIONFILE [PAGE [COUNT]] | qh-dialogs remove OPTIONFILE |
 //        qh-dialogs entry TYPE
@@ -38,7 +38,7 @@ namespace {
 std::function<void()> onceShown;
 HWND optionsWindow = nullptr;
 
-// Runs once the modal loop is going: the window is up and its rectangle can be told.
+// Runs once the modal loop is going.
 void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   if (onceShown) onceShown();
@@ -53,18 +53,37 @@ void TellRect(HWND window) {
 
 HWND WindowOf(forms::TForm& form) { return static_cast<forms::win32::Win32Peer*>(form.peer())->window(); }
 
-void TellWindow(forms::TForm& form) { TellRect(WindowOf(form)); }
+// True once `window` is the foreground window and it or one of its controls has the keyboard
+// focus: where Wine sends the keys pressed on the X server from then on. Wine may leave the X
+// focus on the window that was active before, so only the program can tell this.
+bool Active(HWND window) {
+  const HWND focus = GetFocus();
+  return GetForegroundWindow() == window && (focus == window || IsChild(window, focus));
+}
 
-// Runs inside the question box's own loop: tells its rectangle and whether the options dialog
-// owns it.
+HWND toldWindow = nullptr;
+
+void CALLBACK TellOnceActive(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!Active(toldWindow)) return;  // the timer comes again
+  KillTimer(nullptr, timer);
+  TellRect(toldWindow);
+}
+
+// Tells the form's rectangle once it is active.
+void TellWindow(forms::TForm& form) {
+  toldWindow = WindowOf(form);
+  SetTimer(nullptr, 0, 50, TellOnceActive);
+}
+
+// Runs inside the question box's own loop: once the box is active, tells whether the options
+// dialog owns it and its rectangle.
 void CALLBACK QuestionShown(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND box = FindWindowA("#32770", "Warning.");
-  if (box == nullptr || !IsWindowVisible(box)) return;  // not up yet: the timer comes again
+  if (box == nullptr || !IsWindowVisible(box) || !Active(box)) return;  // not yet: the timer comes again
   KillTimer(nullptr, timer);
   std::printf("question owned by the dialog: %s\n", GetWindow(box, GW_OWNER) == optionsWindow ? "yes" : "no");
   TellRect(box);
 }
-
 
 const char* ResultName(forms::TModalResult result) {
   return result == forms::TModalResult::OK ? "OK" : result == forms::TModalResult::Cancel ? "Cancel" : "None";

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # The two dialogs with the Win32 backend, as Wine draws them on an X server (Xvfb). First the
-# Windows host's options command: quillhook-host.exe loads Quillhook5.dll and shows the
+# x86_64 build's qh-dialogs.exe opens each dialog on a given page or state, the test takes a
+# picture of the window and closes it with a real key press: Esc commits nothing, Enter
+# commits; the question before a removal is answered No by Enter (its default) and Yes by Y.
+# Then the Windows host's options command: quillhook-host.exe loads Quillhook5.dll and shows the
 # package's options dialog as another package would; Esc leaves the option set, the project and
-# DefProj.dof as they were, Enter commits and marks the project modified, and "Default" checked
-# (by the host's scripted user) writes DefProj.dof. Then the x86_64 build's qh-dialogs.exe opens
-# each dialog on a given page or state, the test takes a picture of the window and closes it
-# with a real key press: Esc commits nothing, Enter commits; the question before a removal is
-# answered No by Enter (its default) and Yes by Y. Wine runs as a virtual desktop, so
-# it draws the windows' frames and title bars itself.
-# Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. With PICTURES_DIR the pictures
-# are kept there (win32-*.png, as under docs/). Exit code 77 (skipped) when the win64 build,
-# Wine, Xvfb, xdotool or ImageMagick is missing.
+# DefProj.dof as they were, Enter commits and marks the project modified, Alt+C is Cancel, and
+# "Default" checked (by the host's scripted user) writes DefProj.dof. The host's scripted user
+# also clicks Add, and the entry dialog it opens is answered by keys (Esc adds nothing, a typed
+# type and Enter adds it), and the DLL page's add button, whose file dialog Esc closes.
+# Wine runs as a virtual desktop, so it draws the windows' frames and title bars itself.
+#
+# Keys go where a person's would, through the X server's test extension to the focused X
+# window (always one of Wine's: no other client draws on this server), and Wine hands them to
+# the Win32 window that is active and has the focus. So each key waits until its window is
+# that one: qh-dialogs.exe says so itself (Wine may leave the X focus on the X window of a
+# message box's owner when it activates the box right after the owner); for the host's
+# windows, the X focus on the window's title shows that Wine activated it. Nothing is carried
+# from one case to the next: the X server repeats no key, and each case ends with its
+# program, its windows and the Wine server gone (see gone below).
+#
+# Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. The pictures are taken in the
+# test's temporary folder and checked there; with PICTURES_DIR they are also kept there
+# (win32-*.png; `... build/win64 docs` refreshes the README's pictures). Exit code 77 (skipped)
+# when the win64 build, Wine, Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
 
 out=$1
@@ -19,7 +32,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
 installed=(quillhook-host.exe Quillhook5.dll qhoptionscaller5.dll libqhplatform.dll libqhforms.dll libqhtoolintf.dll)
-wine_require "$out" tests/qh-dialogs.exe "${installed[@]/#/bin/}"
+wine_require "$out/tests/qh-dialogs.exe" "${installed[@]/#/$out/bin/}"
 for tool in Xvfb xdotool import convert identify; do
   command -v "$tool" >/dev/null || skip "$tool is missing (Debian packages xvfb, xdotool, imagemagick)"
 done
@@ -33,14 +46,16 @@ wine_cleanup_hook() {
   fi
 }
 
-# An X server of our own, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# An X server of our own, on a display number it picks itself. Without key repeat (-r, kept by
+# -noreset when the last client leaves): on a loaded machine a press whose release the server
+# reads more than its repeat delay later repeated, into the next case's window (y's typed into
+# the entry dialog; with the question box, No by a repeated Return).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-"$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null 2>&1
 wine_restart
@@ -49,43 +64,122 @@ mkdir -p "$work/app"
 cp "$out/tests/qh-dialogs.exe" "$out/bin/libqhplatform.dll" "$out/bin/libqhforms.dll" "$out/bin/libqhtoolintf.dll" "$work/app/"
 cp "$here/testdata/example_options.ini" "$work/options.ini"
 options=$(winpath "$work/options.ini")
+[ -n "$pictures" ] && mkdir -p "$pictures"
 
-# show CASE PICTURE KEY ARGS...: opens a dialog, takes its picture (PICTURE "-" for none),
-# presses KEY, and leaves what the program printed in $result.
+options_title="Errantscribe Options"
+entry_title="Exception Type and Message"
+any_title="^($options_title|$entry_title|Warning\\.|Open DLL)\$"
+
+# focused TITLE: waits (up to 20 s) until the X input focus is on the window titled TITLE.
+focused() {
+  local _
+  for _ in $(seq 1 200); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# act CASE TITLE ACTION...: once the window TITLE has the X focus, xdotool's ACTION (key KEY...,
+# type TEXT) without a window, so through the test extension to the focused window.
+act() {
+  local name=$1 title=$2
+  shift 2
+  if ! focused "$title"; then
+    fail "$name: \"$title\" never had the keyboard focus (it went to \"$(xdotool getwindowfocus getwindowname 2>&1)\")"
+    return 1
+  fi
+  xdotool "$@" || fail "$name: xdotool $* failed"
+}
+
+# gone CASE PID: PID ends (up to 10 s) and none of the dialogs' windows is left, so that the
+# next case starts on an empty desktop; kills PID when it does not end.
+gone() {
+  local name=$1 pid=$2 _
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill "$pid" 2>/dev/null; then
+    fail "$name: the program did not end after the last key"
+    wait "$pid" 2>/dev/null || true
+  else
+    for _ in $(seq 1 100); do xdotool search --name "$any_title" >/dev/null 2>&1 || break; sleep 0.1; done
+    xdotool search --name "$any_title" >/dev/null 2>&1 &&
+      fail "$name: a window is still there after its program ended: $(xdotool search --name "$any_title" getwindowname %@)"
+  fi
+  # A fresh Wine server and desktop for the next case: under load a key of one case once
+  # reached the next case's window before that window was active (a question answered No
+  # before it was shown), so no state of Wine's keyboard outlives its case.
+  wine_restart
+}
+
+# start CASE OUTPUT PROGRAM ARGS...: runs PROGRAM under Wine in the background, its output in
+# OUTPUT, its process id in $started, and waits until it has printed something. A program that
+# Wine ends before it printed anything (seen about once in twenty runs right after a new Wine
+# server, with status 1) is started once more, on a new server, and the test says so.
+start() {
+  local name=$1 output=$2 try _
+  shift 2
+  for try in 1 2; do
+    : >"$output"
+    "$wine" "$@" >"$output" 2>&1 </dev/null &
+    started=$!
+    for _ in $(seq 1 300); do
+      [ -s "$output" ] && return 0
+      kill -0 "$started" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$output" ] && return 0
+    kill -0 "$started" 2>/dev/null && return 0  # still running: the case's own checks say what is wrong
+    wait "$started" 2>/dev/null || echo "note: $name: Wine ended the program before it printed anything (status $?)"
+    [ "$try" = 2 ] || { echo "note: $name: starting it once more"; wine_restart; }
+  done
+}
+
+# picture CASE GEOMETRY FILE: the screen inside GEOMETRY once it is drawn (many colours) and
+# has stopped changing, in $work/FILE, and in $pictures when given.
+picture() {
+  local name=$1 geometry=$2 file=$3 _
+  : >"$work/last.rgb"
+  for _ in $(seq 1 50); do
+    import -window root -crop "$geometry" +repage -depth 8 "rgb:$work/now.rgb"
+    if cmp -s "$work/now.rgb" "$work/last.rgb"; then
+      convert -size "${geometry%%+*}" -depth 8 "rgb:$work/now.rgb" "$work/$file"
+      [ "$(identify -format %k "$work/$file")" -ge 8 ] && break
+    fi
+    mv "$work/now.rgb" "$work/last.rgb"
+    sleep 0.1
+  done
+  [ -f "$work/$file" ] && [ "$(identify -format %k "$work/$file")" -ge 8 ] || {
+    fail "$name: the picture shows no dialog"
+    return
+  }
+  [ -z "$pictures" ] || cp "$work/$file" "$pictures/$file"
+}
+
+# show CASE PICTURE KEY ARGS...: runs qh-dialogs.exe ARGS, takes a picture of the window it
+# tells (PICTURE "-" for none), presses KEY in it, and leaves the program's last line in $result.
 show() {
-  local name=$1 picture=$2 key=$3 geometry pid
+  local name=$1 file=$2 key=$3 geometry pid
   shift 3
-  : >"$work/out"
-  "$wine" "$work/app/qh-dialogs.exe" "$@" >"$work/out" 2>&1 </dev/null &
-  pid=$!
+  result=
+  start "$name" "$work/out" "$work/app/qh-dialogs.exe" "$@"
+  pid=$started
+  # The program tells where the window is once it is active, from inside its modal loop.
   for _ in $(seq 1 300); do grep -q '^window' "$work/out" && break; sleep 0.1; done
   geometry=$(tr -d '\r' <"$work/out" | awk '/^window/ { print $4 "x" $5 "+" $2 "+" $3 }')
   if [ -z "$geometry" ]; then
     fail "$name: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    result=
-    return
+  else
+    [ "$file" = - ] || picture "$name" "$geometry" "$file"
+    xdotool key "$key" || fail "$name: xdotool key $key failed"
   fi
-  sleep 0.5  # the first paint
-  if [ "$picture" != - ]; then
-    import -window root -crop "$geometry" +repage "$work/$picture"
-    # A window drawn, not an empty rectangle: many colours.
-    [ "$(identify -format %k "$work/$picture")" -ge 8 ] || fail "$name: the picture shows no dialog"
-    [ -n "$pictures" ] && cp "$work/$picture" "$pictures/$picture"
-  fi
-  timeout 20 xdotool search --sync --name 'Wine desktop' windowfocus --sync key "$key" ||
-    fail "$name: no Wine desktop to press $key in"
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null && fail "$name: $key did not close the dialog"
-  wait "$pid" || fail "$name: qh-dialogs ended with $?"
-  result=$(grep '^result' "$work/out" | tr -d '\r')
+  gone "$name" "$pid"
+  wait "$pid" 2>/dev/null || fail "$name: qh-dialogs ended with $?"
+  result=$(grep '^result' "$work/out" | tr -d '\r') || true
 }
 
 # expect CASE WANTED: the program's last line.
 expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
 
-[ -n "$pictures" ] && mkdir -p "$pictures"
 show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
 expect "options, Esc" "result Cancel; committed Errors Number 100"
 show "DLL page" win32-options-dll.png Escape options "$options" 1
@@ -104,9 +198,9 @@ show "entry dialog, Enter" win32-entry-dialog.png Return entry EConvertError
 expect "entry dialog, Enter" "result OK; type EConvertError"
 show "entry dialog, Esc" - Escape entry EConvertError
 expect "entry dialog, Esc" "result Cancel; type EConvertError"
+show "entry dialog, Alt+C" - alt+c entry EConvertError
+expect "entry dialog, Alt+C" "result Cancel; type EConvertError"
 
-# After the qh-dialogs.exe cases, so that their windows and key presses meet the desktop as
-# it was when they were written.
 # The Windows host, installed in one folder as the README lays it out.
 mkdir -p "$work/host"
 for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
@@ -114,58 +208,115 @@ printf 'program Demo;\r\nbegin\r\nend.\r\n' >"$work/Demo.dpr"
 host=("$work/host/quillhook-host.exe" --package 5 --root "$(winpath "$work/root")" options
       --project "$(winpath "$work/Demo.dpr")")
 
-# host_options CASE KEY: runs the host's options command, presses KEY once the dialog is drawn
-# and leaves the report in $report, the exit status in $status.
+# host_options CASE [--click NAME]... -- TITLE ACTION [-- TITLE ACTION]...: runs the host's
+# options command with the clicks, does each ACTION (xdotool words) in the window TITLE, and
+# leaves the report in $report, the exit status in $status.
 host_options() {
-  local name=$1 key=$2 pid drawn=
-  : >"$work/report"
-  "$wine" "${host[@]}" >"$work/report" 2>&1 </dev/null &
-  pid=$!
-  # The desktop is one colour until the dialog is drawn on it.
-  for _ in $(seq 1 300); do
-    if tr -d "\r" <"$work/report" | grep -q " open$" && [ "$(import -window root png:- | identify -format %k -)" -ge 8 ]; then
-      drawn=1
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
+  local name=$1 pid clicks=() step=()
+  shift
+  while [ "$1" != -- ]; do clicks+=("$1"); shift; done
+  shift
+  start "$name" "$work/report" "${host[@]}" "${clicks[@]}"
+  pid=$started
+  while [ $# -gt 0 ]; do
+    step=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do step+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    act "$name" "${step[@]}" || break
   done
-  [ -n "$drawn" ] || fail "$name: the host's dialog was not drawn ($(tr '\n' ' ' <"$work/report"))"
-  sleep 0.5  # the first paint
-  timeout 20 xdotool search --sync --name 'Wine desktop' windowfocus --sync key "$key" ||
-    fail "$name: no Wine desktop to press $key in"
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null && fail "$name: $key did not close the host's dialog"
+  gone "$name" "$pid"
   status=0
   wait "$pid" || status=$?
   report=$(tr -d '\r' <"$work/report")
 }
 
-# reported CASE LINE: the report holds LINE.
-reported() { grep -Fxq -- "$2" <<<"$report" || fail "$1: no line \"$2\" in this report:
-$report"; }
+# reported CASE LINE...: the report holds each LINE.
+reported() {
+  local name=$1 line
+  shift
+  for line in "$@"; do
+    grep -Fxq -- "$line" <<<"$report" || fail "$name: no line \"$line\" in this report:
+$report"
+  done
+}
 
 # Registers once, so that DefProj.dof holds what Register adds before the dialog cases.
 "$wine" "${host[@]}" --press cancel >/dev/null 2>&1 </dev/null || true
 defaults="$work/root/Bin/DefProj.dof"
 [ -f "$defaults" ] || fail "host: no $defaults after a run"
 cp "$defaults" "$work/defaults.before"
-host_options "host options, Esc" Escape
-[ "$status" = 1 ] || fail "host options, Esc: exit status $status, not 1"
-reported "host options, Esc" "options dialog closed with Cancel"
-reported "host options, Esc" "  option set unchanged"
-reported "host options, Esc" "  project source not marked modified"
-reported "host options, Esc" "  default project options unchanged"
-cmp -s "$defaults" "$work/defaults.before" || fail "host options, Esc: DefProj.dof changed"
-host_options "host options, Enter" Return
-[ "$status" = 0 ] || fail "host options, Enter: exit status $status, not 0
+unchanged=("  option set unchanged" "  default project options unchanged")
+
+c="host options, Esc"
+host_options "$c" -- "$options_title" key Escape
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1"
+reported "$c" "options dialog closed with Cancel" "${unchanged[@]}" "  project source not marked modified"
+cmp -s "$defaults" "$work/defaults.before" || fail "$c: DefProj.dof changed"
+
+c="host options, Alt+C"
+host_options "$c" -- "$options_title" key alt+c
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1"
+reported "$c" "options dialog closed with Cancel" "${unchanged[@]}"
+
+c="host options, Enter"
+host_options "$c" -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0
 $report"
-reported "host options, Enter" "options dialog closed with OK"
-reported "host options, Enter" "  project source marked modified"
-reported "host options, Enter" "  default project options unchanged"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}" "  project source marked modified"
+
+# The entry dialog, as the options dialog opens it for Add; a person types and leaves.
+c="host entry dialog, Esc"
+host_options "$c" --click Add -- "$entry_title" type EHostEntry -- "$entry_title" key Escape \
+  -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}"
+
+c="host entry dialog, Enter"
+host_options "$c" --click Add -- "$entry_title" type EHostEntry -- "$entry_title" key Return \
+  -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "  option set committed:" "  default project options unchanged"
+grep -Eq '^ +\+T[0-9]+=EHostEntry$' <<<"$report" || fail "$c: EHostEntry not committed:
+$report"
+
+# The DLL page's add button opens the file dialog, whose title the focus check reads; Esc
+# there adds nothing.
+c="host file dialog, Esc"
+host_options "$c" --click Add2 -- "Open DLL" key Escape -- "$options_title" key Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0"
+reported "$c" "options dialog closed with OK" "${unchanged[@]}"
+
 # "Default" checked: OK writes the option set into DefProj.dof, after the host's own lines.
 report=$("$wine" "${host[@]}" --click Default --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r') || true
 reported "host options, Default" "  default project options written:"
 grep -q '^\[Compiler\]' "$defaults" || fail "host options, Default: DefProj.dof lost the host's lines"
+
+# The options command shows the dialog of the package actually loaded: a --package-file of
+# build 4 takes qhoptionscaller4.dll whatever --package says (qhoptionscaller5.dll would bring
+# Quillhook5.dll into the process, and OK would commit into that package's option set), and a
+# package file of another name is refused.
+mkdir -p "$work/packages"
+cp "$out/bin/Quillhook4.dll" "$out/bin/libqhplatform.dll" "$out/bin/libqhforms.dll" "$out/bin/libqhtoolintf.dll" \
+  "$work/packages/"
+cp "$out/bin/qhoptionscaller4.dll" "$work/host/"
+cp "$out/bin/Quillhook4.dll" "$work/packages/Renamed.dll"
+package_file() {
+  "$wine" "$work/host/quillhook-host.exe" --package 5 --package-file "$(winpath "$work/packages/$1")" \
+    --root "$(winpath "$work/root")" options --click SaveAll --press ok </dev/null 2>&1 | tr -d '\r'
+}
+c="host options, --package-file of build 4"
+status=0
+report=$(package_file Quillhook4.dll) || status=$?
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0
+$report"
+grep -Eq '^ +\+Save All=1$' <<<"$report" || fail "$c: the loaded package's option set did not get the click:
+$report"
+c="host options, --package-file of another name"
+status=0
+report=$(package_file Renamed.dll) || status=$?
+[ "$status" = 3 ] || fail "$c: exit status $status, not 3"
+grep -q 'Renamed.dll: the options command needs a package file named Quillhook5.dll' <<<"$report" ||
+  fail "$c: no error naming the file:
+$report"
 
 wine_finish "dialog"

@@ -7,14 +7,10 @@ set -euo pipefail
 
 exe=$1
 helper=$2
-# shellcheck source=../../scripts/wine_prefix.sh
-source "$(dirname "$0")/../../scripts/wine_prefix.sh" "$exe" "$helper"
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../../scripts/wine_session.sh
+source "$(dirname "$0")/../../scripts/wine_session.sh"
+wine_require "$exe" "$helper"
+wine_session
 
 # The program is a GUI-subsystem one that needs no DLL but the system's own.
 objdump=x86_64-w64-mingw32-objdump
@@ -29,7 +25,7 @@ fi
 mkdir -p "$work/My Tools"
 cp "$exe" "$work/My Tools/libpath.exe"
 cp "$helper" "$work/helper.exe"
-exe_win="Z:$(tr / '\\' <<<"$work/My Tools/libpath.exe")"
+exe_win=$(winpath "$work/My Tools/libpath.exe")
 
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 hex_or_dash() { local h; h=$(hex "$1"); echo "${h:--}"; }
@@ -125,8 +121,4 @@ c="missing value"
 run_libpath "$c" 'libpath.exe D:\X | 4.0 +'
 expect_state "$c" 4.0 "no value"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures Wine check(s) failed"
-  exit 1
-fi
-echo "all Wine checks passed"
+wine_finish "Wine"
