@@ -123,9 +123,9 @@ constexpr bool HasLineBreak(std::uint64_t x) {
 
 inline bool ReadCommonEntriesLine(const char* p, const char* end, std::uint32_t (&lines)[kEntriesPerLine],
                                   std::uint32_t (&addresses)[kEntriesPerLine]) {
-  if (end - p < static_cast<std::ptrdiff_t>(kCommonLineLength + 2) || p[kCommonLineLength] != '\r' ||
-      p[kCommonLineLength + 1] != '\n')
-    return false;
+  if (end - p < static_cast<std::ptrdiff_t>(kCommonLineLength + 2)) return false;
+  // The bytes are read in order, the line's end last: reading ahead first made each line start
+  // with a wait for memory.
   for (std::size_t k = 0; k < kEntriesPerLine; ++k) {
     const char* entry = p + k * kEntryLength;
     // The fields read as words hold no line break; the bytes between them must not either.
@@ -133,7 +133,7 @@ inline bool ReadCommonEntriesLine(const char* p, const char* end, std::uint32_t 
         !ParseAddressFieldAsWord(entry + kAddressColumn, addresses[k]))
       return false;
   }
-  return true;
+  return p[kCommonLineLength] == '\r' && p[kCommonLineLength + 1] == '\n';
 }
 
 // First occurrence of `pattern` in [from, to), or nullptr.
@@ -227,6 +227,8 @@ ScanStop ScanLines(const char*& p, const char* const end, const MapText& map, co
     {
       std::uint32_t lines[kEntriesPerLine];
       std::uint32_t addresses[kEntriesPerLine];
+      // A map read whole lies in memory that no cache holds: ask for the lines ahead early.
+      __builtin_prefetch(p + 1024);
       if (ReadCommonEntriesLine(p, end, lines, addresses)) {
         if constexpr (requires { sink.AddEntries(lines, addresses, kEntriesPerLine); }) {
           sink.AddEntries(lines, addresses, kEntriesPerLine);
