@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <span>
 
-#include "linetable/table_buffer.h"
-
 namespace linetable {
 
 inline constexpr std::uint8_t kLongAddressCode = 253;
@@ -54,12 +52,6 @@ inline std::size_t EncodeDeltaAt(Delta delta, unsigned char* p) {
   p[3] = static_cast<unsigned char>(address);
   p[4] = static_cast<unsigned char>(address >> 8);
   return 5;
-}
-
-// Appends the code for `delta` in its shortest form.
-inline void EncodeDelta(Delta delta, TableBuffer& out) {
-  const std::size_t start = out.size();
-  out.Truncate(start + EncodeDeltaAt(delta, out.Extend(kMaxCodeLength)));
 }
 
 // Reads one code at `pos` of `bytes`, not beyond them. On success moves `pos` past the code and

@@ -10,9 +10,8 @@ namespace {
 using testing::Bytes;
 
 Bytes Encode(Delta delta) {
-  TableBuffer buffer;
-  EncodeDelta(delta, buffer);
-  return Bytes(buffer.bytes().begin(), buffer.bytes().end());
+  unsigned char code[kMaxCodeLength];
+  return Bytes(code, code + EncodeDeltaAt(delta, code));
 }
 
 struct FormCase {

@@ -108,10 +108,6 @@ inline bool ParseAddressField(const char* p, std::uint32_t& value) {
   return ParseAddressFieldAsWord(p, value) || ParseHexSlow(p, kAddressField, value);
 }
 
-// The entries line the linker writes nearly always: four entries whose fields read as words,
-// each without a line break between its fields, then CR LF. Reads it into `lines` and
-// `addresses` without looking for the line's end first; false for any other line (nothing
-// read then), which the general path takes.
 inline constexpr std::size_t kEntriesPerLine = 4;
 inline constexpr std::size_t kCommonLineLength = kEntriesPerLine * kEntryLength;
 
@@ -121,6 +117,10 @@ constexpr bool HasLineBreak(std::uint64_t x) {
   return hasZeroByte(x ^ kEachByte * '\r') || hasZeroByte(x ^ kEachByte * '\n');
 }
 
+// The entries line the linker writes nearly always: four entries whose fields read as words,
+// each without a line break between its fields, then CR LF. Reads it into `lines` and
+// `addresses` without looking for the line's end first; false for any other line (nothing
+// read then), which the general path takes.
 inline bool ReadCommonEntriesLine(const char* p, const char* end, std::uint32_t (&lines)[kEntriesPerLine],
                                   std::uint32_t (&addresses)[kEntriesPerLine]) {
   if (end - p < static_cast<std::ptrdiff_t>(kCommonLineLength + 2)) return false;

@@ -42,18 +42,16 @@ class TableWriter {
   void BeginSection(std::string_view fileName);
   // Adds an entry to the current section (one must have been begun); only the low 16 bits of
   // `line` are kept.
-  void AddEntry(std::uint32_t line, std::uint32_t address) {
-    ++entries_;
-    if (firstPending_) {
-      WriteFirstEntry(line, address);
-      return;
-    }
-    WriteDelta(line, address);
-  }
+  void AddEntry(std::uint32_t line, std::uint32_t address) { AddEntries(&line, &address, 1); }
   // Adds `n` entries at once, as AddEntry one after the other would.
   void AddEntries(const std::uint32_t* lines, const std::uint32_t* addresses, std::size_t n) {
+    if (n == 0) return;
     std::size_t k = 0;
-    if (firstPending_ && n > 0) AddEntry(lines[k], addresses[k]), ++k;
+    if (firstPending_) {
+      ++entries_;  // counted before the first entry's record, which notes the count
+      WriteFirstEntry(lines[0], addresses[0]);
+      k = 1;
+    }
     entries_ += n - k;
     // The state of the section in locals while the codes are written.
     std::uint32_t prevLine = prevLine_;
@@ -62,7 +60,8 @@ class TableWriter {
     unsigned char* const out = buffer_.Extend((n - k) * kMaxCodeLength);
     std::size_t written = 0;
     for (; k < n; ++k) {
-      // Both differences wrap modulo 65,536, as in WriteDelta.
+      // Both differences wrap modulo 65,536: a decrease becomes a large delta, and addresses
+      // are compared in their low 16 bits only.
       const Delta delta{static_cast<std::uint16_t>(lines[k] - prevLine),
                         static_cast<std::uint16_t>(addresses[k] - prevAddress)};
       written += EncodeDeltaAt(delta, out + written);
@@ -107,16 +106,6 @@ class TableWriter {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   void WriteFirstEntry(std::uint32_t line, std::uint32_t address);
-  void WriteDelta(std::uint32_t line, std::uint32_t address) {
-    // Both differences wrap modulo 65,536: a decrease becomes a large delta, and addresses are
-    // compared in their low 16 bits only.
-    Delta delta;
-    delta.line = static_cast<std::uint16_t>(line - prevLine_);
-    delta.address = static_cast<std::uint16_t>(address - prevAddress_);
-    EncodeDelta(delta, buffer_);
-    prevLine_ = static_cast<std::uint16_t>(line);
-    prevAddress_ = address;
-  }
   void CloseSection();
 
   struct Filler {

@@ -102,7 +102,6 @@ class QH_PLATFORM_API BlockReader {
   BlockReader(const InputFile& file, std::size_t blockSize);
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
-  ~BlockReader();
 
   // The bytes in the block, from the first one still kept to the last one read.
   const char* begin() const { return begin_; }
@@ -116,7 +115,7 @@ class QH_PLATFORM_API BlockReader {
 
  private:
   const InputFile& file_;
-  char* block_ = nullptr;
+  std::unique_ptr<char[]> block_;
   std::size_t capacity_ = 0;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
