@@ -77,8 +77,14 @@ int LineOf(const fs::path& path, const std::string& needle) {
 class ExampleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"fpc", "objdump", "addr2line"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    // A missing tool fails the test (./run installs them); QH_ALLOW_SKIP=1 lets it skip.
+    for (const char* tool : {"fpc", "objdump", "addr2line"}) {
+      if (OnPath(tool)) continue;
+      const char* allowSkip = std::getenv("QH_ALLOW_SKIP");
+      if (allowSkip != nullptr && std::string(allowSkip) == "1")
+        GTEST_SKIP() << tool << " is not installed";
+      FAIL() << tool << " is not installed (./run installs it; QH_ALLOW_SKIP=1 lets it skip)";
+    }
     std::string pattern = (fs::temp_directory_path() / "qh_example_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     temp_ = pattern;

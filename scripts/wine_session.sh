@@ -2,7 +2,9 @@
 # helpers, and a session in a fresh Wine prefix under a temporary folder that goes away with
 # its server at the end, also when the test is interrupted.
 #
-#   wine_require FILE...       skips (exit 77) unless Wine and each FILE are there
+#   wine_require FILE...       fails unless Wine and each FILE are there; with QH_ALLOW_SKIP=1
+#                              in the environment it skips instead (exit 77, which ctest
+#                              reports as skipped)
 #   wine_session               makes $work and the prefix (initialised, no display: Wine opens
 #                              no window on the caller's X server); wine_cleanup_hook runs at
 #                              the end
@@ -16,9 +18,15 @@ wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo wineserver)
 failures=0
 
+# A missing piece fails the test: a test that cannot run has not passed. A person who knows
+# what is missing may let it skip with QH_ALLOW_SKIP=1 (./run and CI never set it).
 skip() {
-  echo "skipped: $*"
-  exit 77
+  if [ "${QH_ALLOW_SKIP:-0}" = 1 ]; then
+    echo "skipped: $*"
+    exit 77
+  fi
+  echo "FAIL: $* (QH_ALLOW_SKIP=1 lets it skip instead)"
+  exit 1
 }
 
 fail() {

@@ -1,0 +1,183 @@
+// The folders form layers, and a file includes only from its own folder or from a lower layer:
+// this test reads every source file of the tree and fails on an include that reaches sideways
+// or up, naming the file and line. The layer order is written once, in kLayers below; a new
+// top-level folder with sources must be given its place there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Layer {
+  const char* folder;
+  int rank;  // lower ranks are lower layers
+};
+
+// Lowest first. Folders of one rank may not include each other.
+constexpr Layer kLayers[] = {
+    {"platform", 0},   // INI files, registry, file times, message boxes, file access
+    {"linetable", 1},  // map scan, line-table encoder and append, table reader
+    {"forms", 1},      // the control layer and its backends
+    {"toolintf", 2},   // the host IDE's add-in interface
+    {"options", 3},    // the option set, option files, the two dialogs
+    {"addin", 4},      // the package
+    {"host", 5},       // the stand-in host IDE
+    {"tools", 5},      // quillhook and libpath
+    {"examples", 6},   // the example projects and their helpers
+    {"bench", 6},      // benchmarks
+    {"tests", 6},      // checks over the whole tree
+};
+
+std::optional<Layer> LayerOf(const std::string& folder) {
+  for (const Layer& layer : kLayers)
+    if (folder == layer.folder) return layer;
+  return std::nullopt;
+}
+
+// The top-level folder of a path relative to the source root ("" for a file at the root).
+std::string TopFolder(const fs::path& relative) {
+  auto it = relative.begin();
+  if (it == relative.end() || std::next(it) == relative.end()) return "";
+  return it->string();
+}
+
+// What is wrong with `from` (relative to the source root) including the tree file `target`
+// (also relative), or nothing.
+std::optional<std::string> Violation(const fs::path& from, const fs::path& target) {
+  const std::string fromFolder = TopFolder(from);
+  const std::string toFolder = TopFolder(target);
+  if (fromFolder == toFolder) return std::nullopt;
+  const auto fromLayer = LayerOf(fromFolder);
+  const auto toLayer = LayerOf(toFolder);
+  if (!fromLayer) return "folder \"" + fromFolder + "\" has no place in the layer table";
+  if (!toLayer) return "includes " + target.generic_string() + ", whose folder \"" + toFolder +
+                       "\" has no place in the layer table";
+  if (toLayer->rank < fromLayer->rank) return std::nullopt;
+  return "includes " + target.generic_string() + " (" + toFolder + ", layer " +
+         std::to_string(toLayer->rank) + ") from " + fromFolder + " (layer " +
+         std::to_string(fromLayer->rank) + ")" +
+         (toLayer->rank == fromLayer->rank ? ": folders of one layer do not include each other"
+                                           : ": a higher layer");
+}
+
+// The tree file that `#include "name"` in `from` names: the compiler looks beside the including
+// file first, then at the source root (every target's include directory). Nothing when neither
+// exists: a generated or third-party header.
+std::optional<fs::path> Resolve(const fs::path& root, const fs::path& from,
+                                const std::string& name) {
+  for (const fs::path& base : {(root / from).parent_path(), root}) {
+    const fs::path candidate = (base / name).lexically_normal();
+    if (fs::is_regular_file(candidate)) return candidate.lexically_relative(root);
+  }
+  return std::nullopt;
+}
+
+struct Finding {
+  std::string where;  // file:line
+  std::string what;
+};
+
+std::vector<Finding> CheckFile(const fs::path& root, const fs::path& relative) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<Finding> findings;
+  std::ifstream in(root / relative, std::ios::binary);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kInclude)) continue;
+    const auto target = Resolve(root, relative, match[1].str());
+    if (!target) continue;
+    if (auto problem = Violation(relative, *target))
+      findings.push_back({relative.generic_string() + ":" + std::to_string(number), *problem});
+  }
+  return findings;
+}
+
+bool IsSource(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".inc";
+}
+
+// Every source file under the root, relative to it, build output and version control left out.
+std::vector<fs::path> SourceFiles(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "build" || name == "dist" || name.starts_with("."))) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && IsSource(it->path()))
+      files.push_back(it->path().lexically_relative(root));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(LayerRule, ClassifiesIncludesBetweenFolders) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* target;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"same folder", "options/options_form.cpp", "options/qh_option.h", true},
+      {"same folder, subfolder", "forms/qt/qt_peers.cpp", "forms/control.h", true},
+      {"one layer down", "options/options_form.cpp", "forms/controls.h", true},
+      {"to the bottom", "tools/quillhook/main.cpp", "platform/ini_file.h", true},
+      {"host interface below options", "options/options_form.cpp", "toolintf/tool_intf.h", true},
+      {"options up to the add-in", "options/options_form.cpp", "addin/main_unit.h", false},
+      {"platform up to forms", "platform/registry.cpp", "forms/control.h", false},
+      {"sideways in one layer", "linetable/map_scan.cpp", "forms/types.h", false},
+      {"sideways at the top", "host/main.cpp", "tools/quillhook/command.h", false},
+      {"host interface up to options", "toolintf/tool_intf.cpp", "options/qh_option.h", false},
+      {"unknown source folder", "newthing/x.cpp", "platform/errors.h", false},
+      {"unknown target folder", "host/main.cpp", "newthing/x.h", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!Violation(c.from, c.target).has_value(), c.allowed) << c.name;
+}
+
+TEST(LayerRule, ResolvesBesideTheFileFirstThenAtTheRoot) {
+  const fs::path root = fs::temp_directory_path() / ("qh_layers_" + std::to_string(getpid()));
+  fs::create_directories(root / "forms/qt");
+  fs::create_directories(root / "options");
+  for (const char* file : {"forms/qt/peer.h", "forms/qt/x.cpp", "options/peer.h", "options/y.cpp"})
+    std::ofstream(root / file) << "\n";
+  // "peer.h" beside forms/qt/x.cpp, "../options/peer.h" climbing out of a folder.
+  std::ofstream(root / "forms/qt/x.cpp") << "#include \"peer.h\"\n"
+                                         << "  #  include \"../../options/peer.h\"\n"
+                                         << "#include \"options/y.cpp\"\n"
+                                         << "#include \"generated/config.h\"\n"
+                                         << "#include <options/peer.h>\n";
+  const auto findings = CheckFile(root, "forms/qt/x.cpp");
+  fs::remove_all(root);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].where, "forms/qt/x.cpp:2");
+  EXPECT_EQ(findings[0].what,
+            "includes options/peer.h (options, layer 3) from forms (layer 1): a higher layer");
+  EXPECT_EQ(findings[1].where, "forms/qt/x.cpp:3");
+}
+
+TEST(Tree, EveryIncludeStaysInItsFolderOrReachesALowerLayer) {
+  const fs::path root = QH_SOURCE_DIR;
+  const auto files = SourceFiles(root);
+  ASSERT_GT(files.size(), 100u) << "the source tree was not found at " << root;
+  std::string report;
+  for (const fs::path& file : files)
+    for (const Finding& finding : CheckFile(root, file))
+      report += finding.where + ": " + finding.what + "\n";
+  EXPECT_TRUE(report.empty()) << "includes against the layer order:\n" << report;
+}
+
+}  // namespace
