@@ -10,7 +10,7 @@
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace qhaddin {
 namespace {
@@ -27,7 +27,7 @@ void RecordAppend(const std::string& exePath, linetable::HostVersion version) {
   EXPECT_EQ(version, linetable::HostVersion::V4);
   AppendCalls().push_back(exePath);
 }
-using platform::testing_support::WriteBytes;
+using platform::test::WriteBytes;
 
 const std::string kDemo = "program Demo;\r\n\r\nuses\r\n  Forms;\r\nbegin end.\r\n";
 const std::string kEntry = "\r\n  Errantscribe,";
@@ -66,7 +66,7 @@ class CompileHooksTest : public ::testing::Test {
   const std::vector<std::string>& Appended() const { return AppendCalls(); }
 
   const fs::file_time_type start_ = fs::file_time_type::clock::now();
-  platform::testing_support::TempFolder folder_;
+  platform::test::TempFolder folder_;
   fakehost::FakeHostState host_;
   fakehost::FakeToolServices services_{host_};
   fakehost::ToolServicesScope scope_{&services_};
@@ -255,7 +255,7 @@ TEST_F(CompileHooksTest, LastExeTimeCarriesAcrossProjects) {
 }
 
 TEST(FileDateTimeTest, AFileThatCannotBeOpenedIsATypedErrorNamingIt) {
-  platform::testing_support::TempFolder folder;
+  platform::test::TempFolder folder;
   const std::string missing = folder / "Gone.exe";
   try {
     FileDateTime(missing);

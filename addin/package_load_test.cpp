@@ -8,7 +8,7 @@
 
 #include "addin/testing/fake_host.h"
 #include "host/package.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 #include "platform/memory_registry.h"
 #include "platform/message_box.h"
 
@@ -61,7 +61,7 @@ class PackageLoadTest : public ::testing::TestWithParam<Build> {
   void TearDown() override { registry().Clear(); }
   static platform::MemoryRegistry& registry() { return platform::SharedMemoryRegistry(); }
 
-  platform::testing_support::TempFolder root_;
+  platform::test::TempFolder root_;
   fakehost::FakeHostState host_;
   fakehost::FakeToolServices services_{host_};
   fakehost::ToolServicesScope scope_{&services_};

@@ -8,7 +8,7 @@
 #include "addin/testing/fake_host.h"
 #include "options/qh_option.h"
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 #include "platform/memory_registry.h"
 
 namespace qhaddin {
@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::RegistryRoot;
-using platform::testing_support::ReadBytes;
-using platform::testing_support::WriteBytes;
+using platform::test::ReadBytes;
+using platform::test::WriteBytes;
 
 constexpr const char* kHostKey = "SOFTWARE\\Borland\\Delphi\\5.0";
 
@@ -39,7 +39,7 @@ class RegisterTest : public ::testing::Test {
   }
   std::string OptionsFile() const { return (root_.path() / "Bin" / "DefProj.dof").string(); }
 
-  platform::testing_support::TempFolder root_;
+  platform::test::TempFolder root_;
   fakehost::FakeHostState host_;
   fakehost::FakeToolServices services_{host_};
   fakehost::ToolServicesScope scope_{&services_};

@@ -1,9 +1,10 @@
 #include "addin/uses_file.h"
 
 #include "addin/uses_clause.h"
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/file_util.h"
 #include "platform/line_break.h"
+#include "platform/whole_file.h"
 
 namespace qhaddin {
 

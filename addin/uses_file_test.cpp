@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace qhaddin {
 namespace {
@@ -17,12 +17,12 @@ class UsesFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = folder_ / name;
-    platform::testing_support::WriteBytes(path, bytes);
+    platform::test::WriteBytes(path, bytes);
     return path;
   }
-  static std::string Read(const std::string& path) { return platform::testing_support::ReadBytes(path); }
+  static std::string Read(const std::string& path) { return platform::test::ReadBytes(path); }
 
-  platform::testing_support::TempFolder folder_;
+  platform::test::TempFolder folder_;
   const fs::path& dir_ = folder_.path();
 };
 
@@ -98,7 +98,7 @@ TEST_F(UsesFileTest, AFailedReplacementIsAWriteErrorAndLeavesTheFileWhole) {
   const std::string before = "program A;\r\nuses Forms;\r\n";
   const std::string path = Write("Demo.dpr", before);
   // Files may not grow past 8 bytes: the new file cannot be written (a full disk, even for root).
-  const int result = platform::testing_support::RunWithFileSizeLimit(8, [&] {
+  const int result = platform::test::RunWithFileSizeLimit(8, [&] {
     try {
       UpdateUsesClauseInFile(path, true);
     } catch (const platform::WriteError& error) {

@@ -9,7 +9,7 @@
 
 #include "linetable/line_index.h"
 #include "linetable/map_scan.h"
-#include "platform/file_access.h"
+#include "platform/whole_file.h"
 
 namespace {
 

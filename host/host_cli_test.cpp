@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing_support::ReadBytes;
-using platform::testing_support::TempFolder;
-using platform::testing_support::WriteBytes;
+using platform::test::ReadBytes;
+using platform::test::TempFolder;
+using platform::test::WriteBytes;
 
 // A Register that could not write the default project options hands no notifier to the host:
 // the run is an error (3), not a success, and the file stays as it was.

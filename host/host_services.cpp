@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/file_util.h"
+#include "platform/whole_file.h"
 
 namespace qhhost {
 

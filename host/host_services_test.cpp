@@ -8,14 +8,14 @@
 
 #include "host/build_session.h"
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace qhhost {
 namespace {
 
 namespace fs = std::filesystem;
 
-using platform::testing_support::TempFolder;
+using platform::test::TempFolder;
 
 // Records the events it hears; with `removeSelf` it takes itself off the host's list.
 class RecordingNotifier : public toolintf::TIAddInNotifier {

@@ -20,7 +20,8 @@
 #include "host/package.h"
 #include "host/text_diff.h"
 #include "options/string_list.h"
-#include "platform/file_util.h"
+#include "platform/atomic_replace.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

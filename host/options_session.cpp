@@ -9,7 +9,7 @@
 #include "forms/headless.h"
 #include "host/options_platform.h"
 #include "host/text_diff.h"
-#include "platform/file_util.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

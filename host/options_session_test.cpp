@@ -7,14 +7,15 @@
 #include <sstream>
 
 #include "options/qh_consts.h"
-#include "platform/file_util.h"
-#include "platform/file_util_testing.h"
+#include "platform/atomic_replace.h"
+#include "platform/testing/files.h"
 #include "platform/memory_registry.h"
+#include "platform/whole_file.h"
 
 namespace qhhost {
 namespace {
 
-using platform::testing_support::TempFolder;
+using platform::test::TempFolder;
 
 constexpr const char* kFreshDefaults = "[Compiler]\r\nD=1\r\n";
 

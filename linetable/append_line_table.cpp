@@ -12,7 +12,11 @@
 #include "linetable/module_paths.h"
 #include "linetable/module_record.h"
 #include "linetable/table_writer.h"
-#include "platform/file_access.h"
+#include "platform/block_reader.h"
+#include "platform/byte_order.h"
+#include "platform/file_append.h"
+#include "platform/input_file.h"
+#include "platform/whole_file.h"
 
 namespace linetable {
 
@@ -23,8 +27,7 @@ bool LacksTable(const platform::InputFile& file) {
   if (file.size() < 4) return true;
   unsigned char last[4];
   file.ReadAt(file.size() - 4, last, sizeof last);
-  const std::uint32_t value = last[0] | last[1] << 8 | last[2] << 16 | std::uint32_t{last[3]} << 24;
-  return value != kMagic;
+  return platform::LoadLittleEndian32(last) != kMagic;
 }
 
 // Turns a failed read of the executable's trailer into the file-open error the build reports.
@@ -35,13 +38,6 @@ auto OpeningExe(const std::string& exePath, Body body) {
   } catch (const platform::FileReadError& e) {
     throw platform::FileOpenError(exePath, std::string("cannot read its last four bytes: ") + e.what());
   }
-}
-
-// The reason an error gives, without the path it starts with.
-template <class E>
-std::string Reason(const E& e) {
-  const std::string_view what = e.what();
-  return std::string(what.starts_with(e.path() + ": ") ? what.substr(e.path().size() + 2) : what);
 }
 
 std::string Joined(const std::vector<std::string>& paths) {
@@ -55,9 +51,9 @@ std::optional<MapProblem> ReadMap(const std::string& mapPath, platform::WholeFil
   try {
     map = platform::ReadWholeFile(mapPath);
   } catch (const platform::FileOpenError& e) {
-    return MapProblem{MapWarning::NotDetailed, mapPath, 0, Reason(e)};
+    return MapProblem{MapWarning::NotDetailed, mapPath, 0, e.reason()};
   } catch (const platform::FileReadError& e) {
-    return MapProblem{MapWarning::Unreadable, mapPath, 0, Reason(e)};
+    return MapProblem{MapWarning::Unreadable, mapPath, 0, e.reason()};
   }
   return std::nullopt;
 }
@@ -81,9 +77,9 @@ std::optional<MapProblem> ScanMap(const std::string& mapPath, HostVersion versio
     platform::BlockReader reader(file, kMapBlock);
     if (scanInBlocks(reader, file.size())) return std::nullopt;
   } catch (const platform::FileOpenError& e) {
-    return MapProblem{MapWarning::NotDetailed, mapPath, 0, Reason(e)};
+    return MapProblem{MapWarning::NotDetailed, mapPath, 0, e.reason()};
   } catch (const platform::FileReadError& e) {
-    return MapProblem{MapWarning::Unreadable, mapPath, 0, Reason(e)};
+    return MapProblem{MapWarning::Unreadable, mapPath, 0, e.reason()};
   }
   platform::WholeFile map;
   if (std::optional<MapProblem> problem = ReadMap(mapPath, map)) return problem;

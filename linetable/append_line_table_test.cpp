@@ -11,7 +11,7 @@
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
 #include "linetable/test_support.h"
-#include "platform/file_access.h"
+#include "platform/file_faults.h"
 
 namespace linetable {
 namespace {

@@ -108,12 +108,12 @@ MapProblem MapText::CutByMarker(const char* marker) const {
 
 MapProblem MapText::BadField(const char* partStart, const char* lineStart, const char* entry, bool lineField) const {
   if (MarkerIn(lineStart, end()) == nullptr) return NoEndMarker(partStart);
-  const std::string what =
-      lineField ? "line number " + Quoted(entry, kLineField) + " is not a decimal number"
-                : "address " + Quoted(entry + kAddressColumn, kAddressField) + " is not hexadecimal";
-  throw platform::ConversionError(std::string(mapName_) + ":" + std::to_string(LineOf(entry)) + ": entry " +
-                                  std::to_string(static_cast<std::size_t>(entry - lineStart) / kEntryLength + 1) +
-                                  ": " + what);
+  const std::string field = "entry " + std::to_string(static_cast<std::size_t>(entry - lineStart) / kEntryLength + 1) +
+                            (lineField ? ": line number" : ": address");
+  const char* found = lineField ? entry : entry + kAddressColumn;
+  const std::size_t length = lineField ? kLineField : kAddressField;
+  throw platform::ConversionError(std::string(mapName_), LineOf(entry), field, std::string(found, length),
+                                  Quoted(found, length) + (lineField ? " is not a decimal number" : " is not hexadecimal"));
 }
 
 }  // namespace linetable::scan_detail

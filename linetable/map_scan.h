@@ -28,7 +28,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
-#include "platform/file_access.h"
+#include "platform/block_reader.h"
 
 namespace linetable {
 

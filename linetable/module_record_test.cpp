@@ -292,6 +292,33 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LineWithoutBlanks", "123456 0001:0006BB98", "", 123456 & 0xFFFF, 0x6BB98}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The conversion error keeps where the text stands and what it is, apart from its message.
+TEST(ConversionErrors, KeepTheMapLineFieldAndText) {
+  struct Case {
+    const char* name;
+    std::string entry;  // the second entry of the line, on line 5
+    const char* field;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"AddressNotHex", "    29 0001:0006GB98", "entry 2: address", "0006GB98"},
+      {"LineNotDecimal", "    x9 0001:0006BB98", "entry 2: line number", "    x9"},
+  };
+  for (const Case& c : cases) {
+    const std::string map = "Detailed map\r\n\r\n" + kHeader + "\r\n" + MapEntryText(28, 0x6BB00) + c.entry +
+                            "\r\n" + kEnd;
+    try {
+      ReadRecord(map);
+      ADD_FAILURE() << c.name << ": no conversion error";
+    } catch (const platform::ConversionError& e) {
+      EXPECT_EQ(e.file(), "Demo.map") << c.name;
+      EXPECT_EQ(e.line(), 5u) << c.name;
+      EXPECT_EQ(e.field(), c.field) << c.name;
+      EXPECT_EQ(e.found(), c.found) << c.name;
+    }
+  }
+}
+
 // The field readers that take a field as one word give what the general readers give, for
 // well-formed fields and for every field that differs from one of them in any one byte.
 TEST(EntryFieldReaders, AgreeWithTheGeneralReaders) {

@@ -7,17 +7,14 @@
 
 #include "linetable/delta_code.h"
 #include "linetable/line_table.h"
-#include "platform/file_access.h"
+#include "platform/byte_order.h"
+#include "platform/mapped_file.h"
 
 namespace linetable {
 
 namespace {
 
 constexpr std::size_t kTrailerSize = 8;
-
-std::uint32_t LoadU32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
-}
 
 // Reads fields from [pos, end) of a table block whose first byte is at file offset `base`.
 class Cursor {
@@ -34,7 +31,7 @@ class Cursor {
     const unsigned char* p = Take(2, what);
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
   }
-  std::uint32_t U32(const char* what) { return LoadU32(Take(4, what)); }
+  std::uint32_t U32(const char* what) { return platform::LoadLittleEndian32(Take(4, what)); }
   std::string Name(const char* what) {
     const std::size_t length = U8(what);
     const unsigned char* p = Take(length, what);
@@ -136,7 +133,7 @@ LineTable DecodeBlock(std::span<const unsigned char> block, std::uint64_t base) 
 
 // The total size S from a trailer at file offset `trailerAt`, checked against what precedes it.
 std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
-  const std::uint32_t totalSize = LoadU32(trailer);
+  const std::uint32_t totalSize = platform::LoadLittleEndian32(trailer);
   if (totalSize > trailerAt) {
     // No block starts anywhere, so there is no table offset to give.
     throw TableError(trailerAt, std::numeric_limits<std::uint64_t>::max(),
@@ -151,7 +148,7 @@ std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
 std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
   if (fileBytes.size() < kTrailerSize) return std::nullopt;
   const std::size_t trailerAt = fileBytes.size() - kTrailerSize;
-  if (LoadU32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
+  if (platform::LoadLittleEndian32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
   const std::uint32_t totalSize = TotalSize(fileBytes.data() + trailerAt, trailerAt);
   const std::size_t blockAt = trailerAt - totalSize;
   return DecodeBlock(fileBytes.subspan(blockAt, totalSize), blockAt);

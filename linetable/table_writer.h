@@ -13,7 +13,7 @@
 #include "linetable/delta_code.h"
 #include "linetable/table_buffer.h"
 #include "platform/errors.h"
-#include "platform/file_access.h"
+#include "platform/file_append.h"
 
 namespace linetable {
 

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace linetable::testing {
 
 using Bytes = std::vector<unsigned char>;
-using platform::testing_support::ReadBytes;
-using platform::testing_support::ReadByteVector;
-using platform::testing_support::TempFolder;
-using platform::testing_support::WriteBytes;
+using platform::test::ReadBytes;
+using platform::test::ReadByteVector;
+using platform::test::TempFolder;
+using platform::test::WriteBytes;
 
 struct MapEntry {
   std::int64_t line;

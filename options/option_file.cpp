@@ -84,7 +84,7 @@ std::size_t EntryRowsEnd(std::size_t countRow) {
 
 }  // namespace
 
-std::vector<std::string> LoadOptions(const platform::IniText& file) {
+std::vector<std::string> LoadOptions(const platform::IniDocument& file) {
   const platform::IniSectionValues values = file.SectionValues(kOptionSection);
   std::vector<std::string> defaulted;
   auto integer = [&](const OptionKey& row) {
@@ -139,9 +139,9 @@ std::vector<std::string> LoadOptions(const platform::IniText& file) {
   return defaulted;
 }
 
-void SaveOptions(platform::IniText& file) {
+void SaveOptions(platform::IniDocument& file) {
   // Edited on a copy: a text refused half way leaves `file` as it was.
-  platform::IniText edited = file;
+  platform::IniDocument edited = file;
   if (edited.ReadInteger(kOptionSection, "Count", -1) != -1) edited.EraseSection(kOptionSection);
   std::vector<platform::IniValue> written;
   std::vector<std::string> staleContinuations;
@@ -180,11 +180,11 @@ void SaveOptions(platform::IniText& file) {
 }
 
 std::vector<std::string> LoadOptionFile(const std::string& path) {
-  return LoadOptions(platform::IniFile(path).text());
+  return LoadOptions(platform::IniFile(path).document());
 }
 
 void SaveOptionFile(const std::string& path) {
-  platform::IniFile(path).Edit([](platform::IniText& text) { SaveOptions(text); });
+  platform::IniFile(path).Edit([](platform::IniDocument& text) { SaveOptions(text); });
 }
 
 }  // namespace qhoption

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/ini_text.h"
+#include "platform/ini_document.h"
 
 namespace qhoption {
 
@@ -28,13 +28,13 @@ inline constexpr int kMaxListEntries = 100000;
 // each key's default where it is missing or not an integer. Returns the keys whose value came
 // from a default, in file order ("Activate", "T2"). Throws OptionFileError before changing
 // anything.
-std::vector<std::string> LoadOptions(const platform::IniText& file);
+std::vector<std::string> LoadOptions(const platform::IniDocument& file);
 
 // Writes the committed option set into `file` as SaveLogOptions does: the section is erased
 // first unless its "Count" reads as -1 (or is missing), then every key is written in order.
 // Throws platform::UnstorableTextError naming the key before changing anything when a text
 // cannot be stored.
-void SaveOptions(platform::IniText& file);
+void SaveOptions(platform::IniDocument& file);
 
 // LoadLogOptions, returning what LoadOptions returns; a missing file gives the defaults.
 std::vector<std::string> LoadOptionFile(const std::string& path);

@@ -41,7 +41,7 @@ std::vector<std::string> Snapshot() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool started = (UnitStartup(), true);
   (void)started;
-  platform::IniText text("fuzz.ini", std::string(reinterpret_cast<const char*>(data), size));
+  platform::IniDocument text("fuzz.ini", std::string(reinterpret_cast<const char*>(data), size));
   try {
     LoadOptions(text);
   } catch (const OptionFileError&) {

@@ -11,7 +11,7 @@
 namespace qhoption {
 namespace {
 
-using platform::testing_support::WriteBytes;
+using platform::test::WriteBytes;
 using testing_support::Loaded;
 using testing_support::OptionFileTest;
 

@@ -10,8 +10,8 @@
 namespace qhoption {
 namespace {
 
-using platform::testing_support::ReadBytes;
-using platform::testing_support::WriteBytes;
+using platform::test::ReadBytes;
+using platform::test::WriteBytes;
 using testing_support::Loaded;
 using testing_support::OptionFileTest;
 
@@ -141,7 +141,7 @@ TEST_F(OptionFileTest, EveryVariableAndEveryShapeOfMessageLoadsBackAsSaved) {
   const platform::IniFile plain(path);
   for (std::size_t i = 0; i < std::size(messages); ++i) {
     const std::string& m = messages[i];
-    EXPECT_EQ(plain.ReadString("Errantscribe", "M" + std::to_string(i), "<none>"),
+    EXPECT_EQ(plain.document().ReadString("Errantscribe", "M" + std::to_string(i), "<none>"),
               m.substr(0, m.find_first_of("\r\n")))
         << "message " << i;
   }
@@ -215,7 +215,7 @@ TEST_F(OptionFileTest, UnstorableTextIsRefusedByKeyAndNothingIsWritten) {
           << error.what();
     }
     EXPECT_EQ(ReadBytes(path), original) << c.key;
-    platform::IniText text("t.ini", original);
+    platform::IniDocument text("t.ini", original);
     EXPECT_THROW(SaveOptions(text), platform::UnstorableTextError);
     EXPECT_EQ(text.bytes(), original) << c.key << ": the text in memory changed";
   }
@@ -228,7 +228,7 @@ TEST_F(OptionFileTest, SaveThatFailsAtAnySizeLeavesTheFileByteForByte) {
   for (int i = 0; i < 200; ++i) RealDLLString->Add("C:\\Projects\\Library" + std::to_string(i) + ".dpr");
   for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{700}, std::size_t{5000}}) {
     WriteBytes(path, original);
-    const int result = platform::testing_support::RunWithFileSizeLimit(original.size() + room, [&] {
+    const int result = platform::test::RunWithFileSizeLimit(original.size() + room, [&] {
       try {
         SaveLogOptions(path);
       } catch (const platform::WriteError& error) {

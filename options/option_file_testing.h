@@ -9,7 +9,7 @@
 
 #include "options/option_keys.h"
 #include "options/qh_option.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace qhoption::testing_support {
 
@@ -17,7 +17,7 @@ class OptionFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UnitStartup(); }
   void TearDown() override { UnitShutdown(); }
-  platform::testing_support::TempFolder dir_;
+  platform::test::TempFolder dir_;
 };
 
 // The committed value behind `key` as the file would spell it: "1"/"0" for Booleans, decimal

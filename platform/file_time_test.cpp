@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace platform {
 namespace {
@@ -50,7 +50,7 @@ class LastWriteTimeTest : public testing::Test {
     const char* tz = std::getenv("TZ");
     if (tz) savedTz_ = tz;
     hadTz_ = tz != nullptr;
-    testing_support::WriteBytes(file_, "MZ");
+    test::WriteBytes(file_, "MZ");
   }
   void TearDown() override {
     if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
@@ -62,7 +62,7 @@ class LastWriteTimeTest : public testing::Test {
     ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
   }
 
-  testing_support::TempFolder folder_;
+  test::TempFolder folder_;
   const fs::path& dir_ = folder_.path();
   const std::string file_ = folder_ / "Demo.exe";
   std::string savedTz_;

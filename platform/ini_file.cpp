@@ -7,8 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/file_util.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -25,10 +26,10 @@ std::string LoadText(const std::string& path) {
 
 }  // namespace
 
-IniFile::IniFile(std::string path) : text_(path, LoadText(path)) {}
+IniFile::IniFile(std::string path) : document_(path, LoadText(path)) {}
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  Edit([&](IniText& text) { text.WriteString(section, key, value); });
+  Edit([&](IniDocument& document) { document.WriteString(section, key, value); });
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -40,27 +41,25 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  Edit([&](IniText& text) { text.DeleteKey(section, key); });
+  Edit([&](IniDocument& document) { document.DeleteKey(section, key); });
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  Edit([&](IniText& text) { text.EraseSection(section); });
+  Edit([&](IniDocument& document) { document.EraseSection(section); });
 }
 
-void IniFile::Edit(const std::function<void(IniText&)>& edit) {
-  const std::string& path = text_.name();
+void IniFile::Edit(const std::function<void(IniDocument&)>& edit) {
+  const std::string& path = document_.name();
   std::string current;
   try {
     current = LoadText(path);
   } catch (const FileOpenError& error) {
-    std::string_view reason = error.what();
-    if (reason.substr(0, path.size() + 2) == path + ": ") reason.remove_prefix(path.size() + 2);
-    throw WriteError(path, "cannot read the file before changing it: " + std::string(reason));
+    throw WriteError(path, "cannot read the file before changing it: " + error.reason());
   }
-  IniText changed(path, current);
+  IniDocument changed(path, current);
   edit(changed);
   if (changed.bytes() != current) WriteFileAtomically(path, changed.bytes());
-  text_ = std::move(changed);
+  document_ = std::move(changed);
 }
 
 }  // namespace platform

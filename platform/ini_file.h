@@ -3,17 +3,16 @@
 // is replaced atomically (temporary file beside it, flush, rename), so a failed write leaves
 // the old file whole. Names and values that could not be read back as written are never
 // stored as they stand. Integer and Boolean reads follow the host's INI class. The reading and
-// editing rules are those of IniText (ini_text.h).
+// editing rules are those of IniDocument (ini_document.h); reads go to document().
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/export.h"
-#include "platform/ini_text.h"
+#include "platform/ini_document.h"
 
 namespace platform {
 
@@ -23,35 +22,9 @@ class QH_PLATFORM_API IniFile {
   // cannot be read is a FileOpenError.
   explicit IniFile(std::string path);
 
-  const std::string& path() const { return text_.name(); }
-  // The bytes as last read or written.
-  const IniText& text() const { return text_; }
-
-  // Reads go to the bytes as last read or written.
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view defaultValue) const {
-    return text_.ReadString(section, key, defaultValue);
-  }
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t defaultValue) const {
-    return text_.ReadInteger(section, key, defaultValue);
-  }
-  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
-    return text_.ReadBool(section, key, defaultValue);
-  }
-  bool SectionExists(std::string_view section) const { return text_.SectionExists(section); }
-  bool ValueExists(std::string_view section, std::string_view key) const {
-    return text_.ValueExists(section, key);
-  }
-  std::vector<std::string> ReadSection(std::string_view section) const {
-    return text_.ReadSection(section);
-  }
-  std::vector<IniValue> ReadSectionValues(std::string_view section) const {
-    return text_.ReadSectionValues(section);
-  }
-  IniSectionValues SectionValues(std::string_view section) const {
-    return text_.SectionValues(section);
-  }
+  const std::string& path() const { return document_.name(); }
+  // The file as last read or written, for reading (IniDocument's reads).
+  const IniDocument& document() const { return document_; }
 
   // Each write changes the file on disk at once (like the host's INI class) and throws
   // WriteError (path and reason) when it cannot; the file then stays as it was.
@@ -64,10 +37,10 @@ class QH_PLATFORM_API IniFile {
   // All or nothing: reads the file again (keeping what another program changed since), lets
   // `edit` read and change its text in memory, and replaces the file once with the result
   // when it differs. When `edit` throws, or the write fails, the file stays as it was.
-  void Edit(const std::function<void(IniText&)>& edit);
+  void Edit(const std::function<void(IniDocument&)>& edit);
 
  private:
-  IniText text_;  // the file's bytes as last read or written
+  IniDocument document_;  // the file as last read or written
 };
 
 }  // namespace platform

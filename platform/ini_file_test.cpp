@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace platform {
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 constexpr const char* kDefault = "<default>";
 
@@ -65,7 +65,7 @@ TEST(IniFileReadTest, ReadingRules) {
   TempFolder dir;
   for (const Case& c : cases) {
     const IniFile ini = Load(dir, c.text);
-    EXPECT_EQ(ini.ReadString(c.section, c.key, kDefault), c.expected) << c.name;
+    EXPECT_EQ(ini.document().ReadString(c.section, c.key, kDefault), c.expected) << c.name;
   }
 }
 
@@ -104,15 +104,15 @@ TEST(IniFileReadTest, IntegersAndBooleans) {
   TempFolder dir;
   for (const Case& c : cases) {
     const IniFile ini = Load(dir, "[s]\nk=" + c.value + "\n");
-    EXPECT_EQ(ini.ReadInteger("s", "k", 42), c.expected) << c.value;
+    EXPECT_EQ(ini.document().ReadInteger("s", "k", 42), c.expected) << c.value;
   }
   const IniFile ini = Load(dir, "[s]\ntwo=2\nzero=0\nyes=yes\n");
-  EXPECT_TRUE(ini.ReadBool("s", "two", false));
-  EXPECT_FALSE(ini.ReadBool("s", "zero", true));
-  EXPECT_TRUE(ini.ReadBool("s", "yes", true));
-  EXPECT_FALSE(ini.ReadBool("s", "yes", false));
-  EXPECT_TRUE(ini.ReadBool("s", "missing", true));
-  EXPECT_EQ(ini.ReadInteger("s", "missing", -3), -3);
+  EXPECT_TRUE(ini.document().ReadBool("s", "two", false));
+  EXPECT_FALSE(ini.document().ReadBool("s", "zero", true));
+  EXPECT_TRUE(ini.document().ReadBool("s", "yes", true));
+  EXPECT_FALSE(ini.document().ReadBool("s", "yes", false));
+  EXPECT_TRUE(ini.document().ReadBool("s", "missing", true));
+  EXPECT_EQ(ini.document().ReadInteger("s", "missing", -3), -3);
 }
 
 TEST(IniFileReadTest, SectionsAndKeysThatExist) {
@@ -129,21 +129,21 @@ TEST(IniFileReadTest, SectionsAndKeysThatExist) {
                            "[Empty]\n"
                            "[a]\n"
                            "Late=1\n");
-  EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"Count", "T0", "T1"}));
-  EXPECT_TRUE(ini.ReadSection("missing").empty());
-  EXPECT_TRUE(ini.SectionExists("EMPTY"));
-  EXPECT_FALSE(ini.SectionExists("orphan"));
-  EXPECT_TRUE(ini.ValueExists("A", "t1"));
-  EXPECT_FALSE(ini.ValueExists("A", "Late"));
-  EXPECT_FALSE(ini.ValueExists("A", "note without equals"));
-  EXPECT_FALSE(ini.ValueExists("Empty", "Count"));
+  EXPECT_EQ(ini.document().ReadSection("a"), (std::vector<std::string>{"Count", "T0", "T1"}));
+  EXPECT_TRUE(ini.document().ReadSection("missing").empty());
+  EXPECT_TRUE(ini.document().SectionExists("EMPTY"));
+  EXPECT_FALSE(ini.document().SectionExists("orphan"));
+  EXPECT_TRUE(ini.document().ValueExists("A", "t1"));
+  EXPECT_FALSE(ini.document().ValueExists("A", "Late"));
+  EXPECT_FALSE(ini.document().ValueExists("A", "note without equals"));
+  EXPECT_FALSE(ini.document().ValueExists("Empty", "Count"));
 }
 
 TEST(IniFileReadTest, MissingFileIsEmptyAndUnreadableOnesAreErrors) {
   TempFolder dir;
   const IniFile missing(dir / "missing.ini");
-  EXPECT_FALSE(missing.SectionExists("s"));
-  EXPECT_EQ(missing.ReadString("s", "k", "d"), "d");
+  EXPECT_FALSE(missing.document().SectionExists("s"));
+  EXPECT_EQ(missing.document().ReadString("s", "k", "d"), "d");
   EXPECT_EQ(missing.path(), dir / "missing.ini");
 
   EXPECT_THROW(IniFile(dir.path().string()), FileOpenError);

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 #include "platform/ini_file.h"
 
 namespace platform {
 namespace {
 
-using testing_support::ReadBytes;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 using Edit = std::function<void(IniFile&)>;
 
@@ -159,9 +159,9 @@ TEST(IniFileWriteTest, AwkwardValuesAndNamesReadBackAsWritten) {
   }
   const IniFile reread(path);
   for (std::size_t i = 0; i < std::size(values); ++i)
-    EXPECT_EQ(reread.ReadString("S", "V" + std::to_string(i), "<default>"), values[i]) << i;
+    EXPECT_EQ(reread.document().ReadString("S", "V" + std::to_string(i), "<default>"), values[i]) << i;
   for (const auto& [section, key] : names)
-    EXPECT_EQ(reread.ReadString(section, key, "<default>"), "v") << section << "/" << key;
+    EXPECT_EQ(reread.document().ReadString(section, key, "<default>"), "v") << section << "/" << key;
 }
 
 TEST(IniFileWriteTest, TextThatCannotBeStoredIsRefusedAndNothingIsWritten) {
@@ -211,7 +211,7 @@ TEST(IniFileWriteTest, WritesKeepWhatAnotherProgramChangedAndSkipUnchangedFiles)
   WriteBytes(path, "[A]\r\nk=1\r\n[Host]\r\nh=2\r\n");  // changed behind the object's back
   ini.WriteString("A", "n", "3");
   EXPECT_EQ(ReadBytes(path), "[A]\r\nk=1\r\nn=3\r\n[Host]\r\nh=2\r\n");
-  EXPECT_EQ(ini.ReadString("Host", "h", ""), "2");
+  EXPECT_EQ(ini.document().ReadString("Host", "h", ""), "2");
 
   struct stat before, after;
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -229,7 +229,7 @@ TEST(IniFileWriteTest, FailedWriteIsAWriteErrorAndLeavesTheOldFileWhole) {
   const std::string path = dir / "t.ini";
   const std::string original = "[Errantscribe]\r\nActivate=1\r\n";
   WriteBytes(path, original);
-  const int result = testing_support::RunWithFileSizeLimit(1024, [&] {
+  const int result = test::RunWithFileSizeLimit(1024, [&] {
     try {
       IniFile ini(path);
       ini.WriteString("Errantscribe", "T0", std::string(4096, 'x'));
@@ -249,7 +249,27 @@ TEST(IniFileWriteTest, FailedWriteIsAWriteErrorAndLeavesTheOldFileWhole) {
   std::filesystem::rename(dir / "sub", dir / "moved");
   EXPECT_THROW(ini.WriteString("Errantscribe", "Activate", "0"), WriteError);
   EXPECT_EQ(ReadBytes(dir / "moved/t.ini"), original);
-  EXPECT_EQ(ini.ReadString("Errantscribe", "Activate", ""), "1");
+  EXPECT_EQ(ini.document().ReadString("Errantscribe", "Activate", ""), "1");
+}
+
+// A file that has become unreadable since it was opened is not overwritten; the error names it
+// once, with the reason the read gave.
+TEST(IniFileWriteTest, FileThatCannotBeReadAgainIsNotWrittenAndNamedOnce) {
+  TempFolder dir;
+  const std::string path = dir / "t.ini";
+  WriteBytes(path, "[S]\r\nK=1\r\n");
+  IniFile ini(path);
+  const std::string wide("\xFF\xFE[\0S\0]\0", 8);
+  WriteBytes(path, wide);
+  try {
+    ini.WriteString("S", "K", "2");
+    ADD_FAILURE() << "no error";
+  } catch (const WriteError& error) {
+    EXPECT_EQ(error.path(), path);
+    EXPECT_EQ(error.reason(), "cannot read the file before changing it: UTF-16 INI files are not supported");
+    EXPECT_EQ(std::string(error.what()), path + ": " + error.reason());
+  }
+  EXPECT_EQ(ReadBytes(path), wide);
 }
 
 }  // namespace

@@ -198,11 +198,4 @@ void MemoryRegistry::Clear() {
   growAfterSizeQuery_.reset();
 }
 
-#if !defined(_WIN32)
-MemoryRegistry& SharedMemoryRegistry() {
-  static MemoryRegistry registry;
-  return registry;
-}
-#endif
-
 }  // namespace platform

@@ -101,10 +101,9 @@ class QH_PLATFORM_API MemoryRegistry : public Registry {
   std::optional<std::string> growAfterSizeQuery_;
 };
 
-#if !defined(_WIN32)
 // The one in-memory registry of the process, behind SystemRegistry(). The stand-in host and
-// the package builds it loads share it because they share this library.
+// the package builds it loads share it because they share this library. Builds for systems
+// without a registry of their own only (registry_posix.cpp): Windows builds have none.
 QH_PLATFORM_API MemoryRegistry& SharedMemoryRegistry();
-#endif
 
 }  // namespace platform

@@ -4,23 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win32_message_flags.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace platform {
 namespace {
-
-MessageBoxes& DefaultMessageBoxes() {
-#ifdef _WIN32
-  static Win32MessageBoxes boxes;
-#else
-  static StderrMessageBoxes boxes;
-#endif
-  return boxes;
-}
 
 std::atomic<MessageBoxes*> installed{nullptr};
 
@@ -43,7 +28,7 @@ std::string WithLocalLineBreaks(std::string_view text) {
 
 MessageBoxes& CurrentMessageBoxes() {
   MessageBoxes* boxes = installed.load();
-  return boxes ? *boxes : DefaultMessageBoxes();
+  return boxes ? *boxes : SystemMessageBoxes();
 }
 
 void SetMessageBoxes(MessageBoxes* boxes) { installed.store(boxes); }
@@ -65,17 +50,6 @@ MessageAnswer RecordingMessageBoxes::Show(std::string_view text, std::string_vie
   shown_.push_back({std::string(text), std::string(caption), icon, buttons});
   return buttons == MessageButtons::Ok ? MessageAnswer::Ok : answer_;
 }
-
-#ifdef _WIN32
-MessageAnswer Win32MessageBoxes::Show(std::string_view text, std::string_view caption,
-                                      MessageIcon icon, MessageButtons buttons) {
-  const std::string textZ(text);
-  const std::string captionZ(caption);
-  const int result = MessageBoxA(nullptr, textZ.c_str(), captionZ.c_str(),
-                                 Win32MessageBoxFlags(icon, buttons));
-  return Win32MessageBoxAnswer(result, buttons);
-}
-#endif
 
 ScopedMessageBoxes::ScopedMessageBoxes(MessageBoxes& boxes) : previous_(installed.load()) {
   SetMessageBoxes(&boxes);

@@ -29,6 +29,9 @@ class QH_PLATFORM_API MessageBoxes {
 QH_PLATFORM_API MessageBoxes& CurrentMessageBoxes();
 // Installs `boxes` for the whole process (the caller keeps ownership); nullptr restores the default.
 QH_PLATFORM_API void SetMessageBoxes(MessageBoxes* boxes);
+// The default: the system's modal message box (MessageBoxA, no owner window) on Windows
+// builds (message_box_win32.cpp), a StderrMessageBoxes elsewhere (message_box_posix.cpp).
+QH_PLATFORM_API MessageBoxes& SystemMessageBoxes();
 
 // Writes "caption: text" to standard error and answers Ok (or No for a question).
 class QH_PLATFORM_API StderrMessageBoxes : public MessageBoxes {
@@ -36,15 +39,6 @@ class QH_PLATFORM_API StderrMessageBoxes : public MessageBoxes {
   MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageButtons buttons) override;
 };
-
-#ifdef _WIN32
-// The system's modal message box (MessageBoxA, no owner window); the default on Windows builds.
-class QH_PLATFORM_API Win32MessageBoxes : public MessageBoxes {
- public:
-  MessageAnswer Show(std::string_view text, std::string_view caption, MessageIcon icon,
-                     MessageButtons buttons) override;
-};
-#endif
 
 // Keeps every box shown, for tests; answers with `answer` (Ok for an OK-only box).
 class QH_PLATFORM_API RecordingMessageBoxes : public MessageBoxes {

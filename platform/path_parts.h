@@ -3,9 +3,10 @@
 // separator, so joining the two gives the path back), and a host path as a local one.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <string_view>
+
+#include "platform/export.h"
 
 namespace platform {
 
@@ -19,14 +20,8 @@ inline std::string_view FolderPart(std::string_view path) {
 inline std::string_view BareFileName(std::string_view path) { return path.substr(FolderPart(path).size()); }
 
 // A path from the host's registry, which keeps the host's backslashes ("ROOT\Bin\DefProj.dof"),
-// as a path this system's file functions open: as it is on Windows; elsewhere a backslash is a
-// separator too.
-inline std::string LocalPath(std::string_view hostPath) {
-  std::string path(hostPath);
-#if !defined(_WIN32)
-  std::replace(path.begin(), path.end(), '\\', '/');
-#endif
-  return path;
-}
+// as a path this system's file functions open: as it is on Windows (path_parts_win32.cpp);
+// elsewhere a backslash is a separator too (path_parts_posix.cpp).
+QH_PLATFORM_API std::string LocalPath(std::string_view hostPath);
 
 }  // namespace platform

@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/atomic_replace.h"
+#include "platform/byte_order.h"
 #include "platform/errors.h"
-#include "platform/file_util.h"
 #include "platform/memory_registry.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -74,7 +76,7 @@ class RegFileParser {
       if (trimmed.empty() || trimmed.front() == ';') continue;
       if (!seenHeader) {
         if (trimmed != kHeader) {
-          Fail("expected \"REGEDIT4\" as the first line, found " + Quoted(trimmed));
+          Fail("expected \"REGEDIT4\" as the first line, found " + Quoted(trimmed), trimmed);
         }
         seenHeader = true;
       } else if (trimmed.front() == '[') {
@@ -94,9 +96,9 @@ class RegFileParser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    const std::string where = lineNumber_ == 0 ? path_ : path_ + ":" + std::to_string(lineNumber_);
-    throw ConversionError(where + ": " + what);
+  // `found`: the text that is wrong, where there is one.
+  [[noreturn]] void Fail(const std::string& what, std::string_view found = {}) const {
+    throw ConversionError(path_, lineNumber_, "", std::string(found), what);
   }
 
   bool NextLine(std::string_view* line) {
@@ -122,7 +124,7 @@ class RegFileParser {
     } else if (AsciiIEquals(rootName, "HKEY_LOCAL_MACHINE") || AsciiIEquals(rootName, "HKLM")) {
       entry.root = RegistryRoot::LocalMachine;
     } else {
-      Fail("unknown registry root " + Quoted(rootName));
+      Fail("unknown registry root " + Quoted(rootName), rootName);
     }
     if (slash != std::string_view::npos) entry.key = std::string(path.substr(slash + 1));
     return entry;
@@ -158,7 +160,7 @@ class RegFileParser {
       line.remove_prefix(1);
       entry->name = ParseQuoted(&line, "the value name");
     } else {
-      Fail("expected a value line (\"name\"=... or @=...), found " + Quoted(line));
+      Fail("expected a value line (\"name\"=... or @=...), found " + Quoted(line), line);
     }
     if (line.empty() || line.front() != '=') Fail("expected '=' after the value name");
     line.remove_prefix(1);
@@ -206,7 +208,7 @@ class RegFileParser {
     std::uint32_t number = 0;
     for (char c : digits) {
       const int d = HexDigit(c);
-      if (d < 0) Fail(Quoted(digits) + " is not a hexadecimal " + what);
+      if (d < 0) Fail(Quoted(digits) + " is not a hexadecimal " + what, digits);
       number = number * 16 + static_cast<std::uint32_t>(d);
     }
     return number;
@@ -226,7 +228,7 @@ class RegFileParser {
         const int lo = item.size() == 2 ? HexDigit(item[1]) : -1;
         if (hi < 0 || lo < 0) {
           if (item.empty() && comma == line.size() && continues) break;  // "...,\" line end
-          Fail(Quoted(item) + " is not a two-digit hexadecimal byte");
+          Fail(Quoted(item) + " is not a two-digit hexadecimal byte", item);
         }
         bytes->push_back(static_cast<unsigned char>(hi * 16 + lo));
         pos = comma + 1;
@@ -268,8 +270,7 @@ void AppendValue(std::string* out, const MemoryRegistry::Value& value) {
     return;
   }
   if (value.type == kRegDword && value.data.size() == 4) {
-    const std::uint32_t number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                                 (static_cast<std::uint32_t>(value.data[3]) << 24);
+    const std::uint32_t number = LoadLittleEndian32(value.data.data());
     std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
     *out += buffer;
     return;

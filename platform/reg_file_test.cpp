@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 #include "platform/memory_registry.h"
 
 namespace platform {
@@ -18,11 +18,11 @@ class RegFile : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return folder_ / name; }
   void Write(const std::string& name, const std::string& text) const {
-    testing_support::WriteBytes(Path(name), text);
+    test::WriteBytes(Path(name), text);
   }
-  std::string Read(const std::string& name) const { return testing_support::ReadBytes(Path(name)); }
+  std::string Read(const std::string& name) const { return test::ReadBytes(Path(name)); }
 
-  testing_support::TempFolder folder_;
+  test::TempFolder folder_;
 };
 
 MemoryRegistry::Value V(std::uint32_t type, std::string bytes) {
@@ -134,7 +134,7 @@ TEST_F(RegFile, MalformedFilesNameFileAndLineAndChangeNothing) {
 // text that leaves the store as it was. The whole export loads; a prefix that stops inside a
 // continued hex list is refused.
 TEST_F(RegFile, EveryPrefixOfAValidFileLoadsOrFailsCleanly) {
-  const std::string text = testing_support::ReadBytes("testdata/sample.reg");
+  const std::string text = test::ReadBytes("testdata/sample.reg");
   ASSERT_FALSE(text.empty()) << "testdata/sample.reg is missing";
   const std::size_t continued = text.find(",\\");  // a hex list's line ending in ",\"
   ASSERT_NE(continued, std::string::npos) << "the sample has no continued hex list";

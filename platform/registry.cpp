@@ -1,12 +1,8 @@
+// What reading the registry does the same way on every system; which registry the process has
+// is chosen in registry_posix.cpp and registry_win32.cpp.
 #include "platform/registry.h"
 
 #include <vector>
-
-#if defined(_WIN32)
-#include "platform/registry_win32.h"
-#else
-#include "platform/memory_registry.h"
-#endif
 
 namespace platform {
 namespace {
@@ -16,15 +12,6 @@ namespace {
 constexpr int kReadAttempts = 4;
 
 }  // namespace
-
-Registry& SystemRegistry() {
-#if defined(_WIN32)
-  static Win32Registry registry;
-  return registry;
-#else
-  return SharedMemoryRegistry();
-#endif
-}
 
 std::optional<std::string> ReadRegistryString(Registry& registry, RegistryRoot root,
                                               std::string_view subKey, std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -20,6 +21,10 @@ inline std::string Win32ErrorText(DWORD code) {
     text.pop_back();
   return text;
 }
+
+// A HANDLE kept in an integer field (as the file primitives keep theirs, so that their headers
+// need no <windows.h>), as the HANDLE it is.
+inline HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // Closes the handle on every path out.
 class Win32Handle {

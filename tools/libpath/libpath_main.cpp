@@ -4,7 +4,7 @@
 //   libpath FOLDER WORDS... | VERSION +|-
 #include <windows.h>
 
-#include "platform/registry_win32.h"
+#include "platform/win32_registry.h"
 #include "tools/libpath/libpath_run.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using platform::testing_support::ReadBytes;
-using platform::testing_support::TempFolder;
-using platform::testing_support::WriteBytes;
+using platform::test::ReadBytes;
+using platform::test::TempFolder;
+using platform::test::WriteBytes;
 
 std::string ShellQuote(const std::string& arg) {
   std::string quoted = "'";

@@ -11,7 +11,6 @@
 
 #include "linetable/line_table.h"
 #include "platform/errors.h"
-#include "platform/file_access.h"
 #include "tools/quillhook/command.h"
 
 namespace quillhook {

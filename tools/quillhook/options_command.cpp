@@ -9,7 +9,7 @@
 
 #include "options/option_file.h"
 #include "options/qh_option.h"
-#include "platform/file_util.h"
+#include "platform/whole_file.h"
 #include "tools/quillhook/option_report.h"
 #include "tools/quillhook/options_command.h"
 

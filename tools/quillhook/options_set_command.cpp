@@ -9,7 +9,7 @@
 
 #include "options/qh_option.h"
 #include "platform/errors.h"
-#include "platform/file_util.h"
+#include "platform/whole_file.h"
 #include "tools/quillhook/option_changes.h"
 #include "tools/quillhook/options_command.h"
 

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "platform/errors.h"
-#include "platform/file_access.h"
 
 namespace quillhook {
 

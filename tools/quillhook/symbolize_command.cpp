@@ -8,7 +8,6 @@
 #include "linetable/line_index.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
-#include "platform/file_access.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/symbolize.h"

@@ -1,6 +1,6 @@
 // The in-memory INI text: names as callers pass them, names no reader could take back, and
 // batches of edits that must give what one edit after another gives.
-#include "platform/ini_text.h"
+#include "platform/ini_document.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace platform {
 namespace {
 
-TEST(IniTextReadTest, CallersNamesAreTrimmedAndDefaultsLoseTrailingSpaces) {
-  const IniText text("t.ini", "[Errantscribe]\r\nCount=3\r\nT0= x \r\n");
+TEST(IniDocumentReadTest, CallersNamesAreTrimmedAndDefaultsLoseTrailingSpaces) {
+  const IniDocument text("t.ini", "[Errantscribe]\r\nCount=3\r\nT0= x \r\n");
   struct Case {
     const char* name;
     const char* section;
@@ -35,7 +35,7 @@ TEST(IniTextReadTest, CallersNamesAreTrimmedAndDefaultsLoseTrailingSpaces) {
   EXPECT_TRUE(text.SectionExists("\tErrantscribe"));
 }
 
-TEST(IniTextWriteTest, NamesWithControlBytesOrEmptyAreRefused) {
+TEST(IniDocumentWriteTest, NamesWithControlBytesOrEmptyAreRefused) {
   struct Case {
     const char* name;
     std::string section, key;
@@ -50,7 +50,7 @@ TEST(IniTextWriteTest, NamesWithControlBytesOrEmptyAreRefused) {
       {"empty section", "", "k", "section name \"\" is empty"},
   };
   for (const Case& c : cases) {
-    IniText text("t.ini", "[S]\r\nk=1\r\n");
+    IniDocument text("t.ini", "[S]\r\nk=1\r\n");
     try {
       text.WriteString(c.section, c.key, "v");
       ADD_FAILURE() << c.name << ": no error";
@@ -62,7 +62,7 @@ TEST(IniTextWriteTest, NamesWithControlBytesOrEmptyAreRefused) {
   }
 }
 
-TEST(IniTextWriteTest, BatchOfValuesGivesWhatSingleWritesGive) {
+TEST(IniDocumentWriteTest, BatchOfValuesGivesWhatSingleWritesGive) {
   const std::vector<IniValue> batch = {{"a", "1"}, {"New", "2"}, {"b", " 3 "}, {"new", "4"}, {"c", "5"}};
   struct Case {
     const char* name;
@@ -78,21 +78,21 @@ TEST(IniTextWriteTest, BatchOfValuesGivesWhatSingleWritesGive) {
       {"second section of the name is not touched", "[S]\na=0\n[s]\nb=0\n"},
   };
   for (const Case& c : cases) {
-    IniText one("t.ini", c.before);
+    IniDocument one("t.ini", c.before);
     for (const IniValue& v : batch) one.WriteString("S", v.key, v.value);
-    IniText all("t.ini", c.before);
+    IniDocument all("t.ini", c.before);
     all.WriteValues("S", batch);
     EXPECT_EQ(all.bytes(), one.bytes()) << c.name;
     EXPECT_EQ(all.ReadString("S", "new", ""), "4") << c.name;
     EXPECT_EQ(all.ReadString("S", "b", ""), " 3 ") << c.name;
   }
-  IniText refused("t.ini", "[S]\r\nk=1\r\n");
+  IniDocument refused("t.ini", "[S]\r\nk=1\r\n");
   EXPECT_THROW(refused.WriteValues("S", {{"a", "1"}, {"b", "x\ny"}}), UnstorableTextError);
   EXPECT_EQ(refused.bytes(), "[S]\r\nk=1\r\n") << "a refused batch changed the text";
 }
 
-TEST(IniTextWriteTest, DeleteKeysTakesEveryLineOfEachName) {
-  IniText text("t.ini", "[S]\nM0+=a\nk=1\nm0+=b\nM1+=c\n[T]\nM0+=d\n");
+TEST(IniDocumentWriteTest, DeleteKeysTakesEveryLineOfEachName) {
+  IniDocument text("t.ini", "[S]\nM0+=a\nk=1\nm0+=b\nM1+=c\n[T]\nM0+=d\n");
   text.DeleteKeys(" S ", {"M0+", "M1+", "missing"});
   EXPECT_EQ(text.bytes(), "[S]\nk=1\n[T]\nM0+=d\n");
 }

@@ -1,18 +1,5 @@
-#include "platform/file_util.h"
-#include "platform/unique_fd.h"
-
-#include <algorithm>
-#include <atomic>
-#include <string>
-
-#include "platform/errors.h"
-#include "platform/file_access.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/win32_error.h"
-#else
+// WriteFileAtomically through POSIX calls: a new file beside the target (the target of a
+// symbolic link), fsync(2), rename(2) over the old one, and fsync(2) of the folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,71 +7,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#endif
+
+#include "platform/atomic_replace.h"
+#include "platform/temporary_name.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
-namespace {
-
-std::atomic<unsigned> tempCounter{0};
-
-// A name for the temporary file beside `target` that no other writer (another thread, or
-// another process, which has another id) picks at the same time.
-std::string TemporaryName(const std::string& target, unsigned long processId) {
-  return target + ".~" + std::to_string(processId) + "-" + std::to_string(tempCounter++);
-}
-
-}  // namespace
-
-// Only regular files, opened without blocking, and never more than the size they had when
-// opened: a named pipe or a device is refused instead of read without end.
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  std::optional<InputFile> file = InputFile::OpenIfExists(path);
-  if (!file) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
-  file->ReadAt(0, bytes.data(), bytes.size());
-  return bytes;
-}
-
-#ifdef _WIN32
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    throw WriteError(path, "the file is read-only");
-  std::string temp;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = TemporaryName(path, GetCurrentProcessId());
-    handle = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  if (handle == INVALID_HANDLE_VALUE)
-    throw WriteError(path, "cannot create a temporary file beside it: " +
-                               Win32ErrorText(GetLastError()));
-  Win32Handle file(handle);
-  auto fail = [&](const std::string& what) {
-    const DWORD error = GetLastError();
-    file.Close();
-    DeleteFileA(temp.c_str());
-    throw WriteError(path, what + ": " + Win32ErrorText(error));
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-      fail("cannot write the temporary file " + temp);
-    done += written;
-  }
-  if (!FlushFileBuffers(file.get())) fail("cannot flush the temporary file " + temp);
-  if (!file.Close()) fail("cannot close the temporary file " + temp);
-  if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    fail("cannot replace the file");
-}
-
-#else
 
 namespace {
 
@@ -176,7 +104,5 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   UniqueFd folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
 }
-
-#endif
 
 }  // namespace platform

@@ -1,19 +1,14 @@
-// Whole-file reads and atomic whole-file replacement, for the small text files the system
-// keeps (INI and option files).
+// Atomic whole-file replacement, for the small text files the system keeps (INI and option
+// files): a reader sees either the whole old file or the whole new one, never a part.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/export.h"
 
 namespace platform {
-
-// The file's bytes; nullopt when there is no file at `path` (it, or a folder on the way, is
-// missing). FileOpenError (with the path and the reason) when it exists but cannot be read or
-// is not a regular file (a folder, a named pipe, a device); FileReadError when reading fails.
-QH_PLATFORM_API std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Replaces the file at `path` (or creates it) with `bytes`: writes a temporary file beside
 // it, flushes it to the disk and renames it over the old one, so that readers see either the

@@ -1,4 +1,4 @@
-#include "platform/file_util.h"
+#include "platform/atomic_replace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,25 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/file_util_testing.h"
+#include "platform/testing/files.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
 
-using testing_support::ReadBytes;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
-
-TEST(ReadFileIfExistsTest, MissingFileOrFolderIsNothingAndAFolderIsAnError) {
-  TempFolder dir;
-  WriteBytes(dir / "a.ini", "x\r\ny");
-  EXPECT_EQ(ReadFileIfExists(dir / "a.ini"), "x\r\ny");
-  EXPECT_EQ(ReadFileIfExists(dir / "missing.ini"), std::nullopt);
-  EXPECT_EQ(ReadFileIfExists(dir / "no/such/folder.ini"), std::nullopt);
-  EXPECT_EQ(ReadFileIfExists(dir / "a.ini/below.ini"), std::nullopt);  // a file on the way
-  EXPECT_THROW(ReadFileIfExists(dir.path().string()), FileOpenError);
-}
 
 TEST(WriteFileAtomicallyTest, CreatesAndReplacesKeepingModeAndLinks) {
   TempFolder dir;
@@ -70,7 +61,7 @@ TEST(WriteFileAtomicallyTest, FailedWriteLeavesTheOldFileWhole) {
   const std::string path = dir / "a.ini";
   const std::string old = "[S]\r\nK=old\r\n";
   WriteBytes(path, old);
-  const int result = testing_support::RunWithFileSizeLimit(4096, [&] {
+  const int result = test::RunWithFileSizeLimit(4096, [&] {
     try {
       WriteFileAtomically(path, std::string(10000, 'x'));
     } catch (const WriteError& error) {

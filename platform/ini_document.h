@@ -1,6 +1,7 @@
-// The text of an INI file in memory, read the way Windows' private-profile functions read it
-// and edited in place: every line an edit does not concern keeps its bytes and position. IniFile
-// puts a file's bytes into one of these; a batch of edits on it becomes one write of the file.
+// An INI document: the text of an INI file in memory, read the way Windows' private-profile
+// functions read it and edited in place: every line an edit does not concern keeps its bytes
+// and position. Built on the line reader (ini_lines.h); IniFile (ini_file.h) puts a file's bytes
+// into one of these, and a batch of edits on it becomes one write of the file.
 // Names and values that could not be read back as written are refused (UnstorableTextError)
 // before the text changes.
 #pragma once
@@ -17,7 +18,7 @@
 
 namespace platform {
 
-// A key and the value to give it (IniText::WriteValues).
+// A key and the value to give it (IniDocument::WriteValues).
 struct IniValue {
   std::string key;
   std::string value;
@@ -30,9 +31,9 @@ class QH_PLATFORM_API IniSectionValues {
   explicit IniSectionValues(const std::vector<IniValue>& values);
 
   // The value a reader sees; nullopt for a missing key. Key names are trimmed and match
-  // without regard to ASCII letter case, as in IniText.
+  // without regard to ASCII letter case, as in IniDocument.
   std::optional<std::string_view> Find(std::string_view key) const;
-  // The value read as an integer the way IniText::ReadInteger reads it; nullopt when the key
+  // The value read as an integer the way IniDocument::ReadInteger reads it; nullopt when the key
   // is missing or its value is not an integer.
   std::optional<std::int32_t> FindInteger(std::string_view key) const;
 
@@ -40,10 +41,10 @@ class QH_PLATFORM_API IniSectionValues {
   std::unordered_map<std::string, std::string> values_;  // by the name with letters folded
 };
 
-class QH_PLATFORM_API IniText {
+class QH_PLATFORM_API IniDocument {
  public:
   // `name` names the file in error messages.
-  IniText(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+  IniDocument(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
   const std::string& name() const { return name_; }
   const std::string& bytes() const { return bytes_; }

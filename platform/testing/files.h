@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::testing_support {
+namespace platform::test {
 
 class TempFolder {
  public:
@@ -93,4 +93,4 @@ inline int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) 
   return WEXITSTATUS(status);
 }
 
-}  // namespace platform::testing_support
+}  // namespace platform::test

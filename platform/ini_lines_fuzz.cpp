@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ini_file_text.h"
+#include "platform/ini_lines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ini_file_text.h"
+#include "platform/ini_lines.h"
 
 #include "platform/ascii_text.h"
 

@@ -1,6 +1,7 @@
 // The text of an INI file, cut into lines and read the way Windows' private-profile functions
-// read it. Works on a view of the bytes and never reads past its end; the editing in
-// ini_file.cpp uses the offsets to change single lines in place.
+// read it: the lowest of the three INI layers (lines; the document in memory, ini_document.h;
+// the file on disk, ini_file.h). Works on a view of the bytes and never reads past its end;
+// the editing in ini_document.cpp uses the offsets to change single lines in place.
 #pragma once
 
 #include <cstddef>

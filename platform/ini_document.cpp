@@ -1,6 +1,6 @@
 // Reads split the text into lines each time (files are small); edits build the new text from
 // the old one line by line, so that only the lines they concern change.
-#include "platform/ini_text.h"
+#include "platform/ini_document.h"
 
 #include <string>
 #include <unordered_map>
@@ -9,7 +9,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
-#include "platform/ini_file_text.h"
+#include "platform/ini_lines.h"
 #include "platform/line_break.h"
 
 namespace platform {
@@ -149,7 +149,7 @@ std::optional<std::int32_t> IniSectionValues::FindInteger(std::string_view key) 
   return value ? ini::ParseInteger(*value) : std::nullopt;
 }
 
-std::string IniText::ReadString(std::string_view section, std::string_view key,
+std::string IniDocument::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
   const SectionLines s = FindSectionLines(bytes_, section);
   const std::size_t found = s.found ? ini::FindKey(s.lines, s.header + 1, s.end, ini::Trim(key)) : 0;
@@ -160,31 +160,31 @@ std::string IniText::ReadString(std::string_view section, std::string_view key,
   return std::string(ini::Unquote(s.lines[found].rawValue));
 }
 
-std::int32_t IniText::ReadInteger(std::string_view section, std::string_view key,
+std::int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t defaultValue) const {
   return ini::ParseInteger(ReadString(section, key, "")).value_or(defaultValue);
 }
 
-bool IniText::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool IniText::SectionExists(std::string_view section) const {
+bool IniDocument::SectionExists(std::string_view section) const {
   return FindSectionLines(bytes_, section).found;
 }
 
-bool IniText::ValueExists(std::string_view section, std::string_view key) const {
+bool IniDocument::ValueExists(std::string_view section, std::string_view key) const {
   const SectionLines s = FindSectionLines(bytes_, section);
   return s.found && ini::FindKey(s.lines, s.header + 1, s.end, ini::Trim(key)) != s.end;
 }
 
-std::vector<std::string> IniText::ReadSection(std::string_view section) const {
+std::vector<std::string> IniDocument::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
   for (IniValue& entry : ReadSectionValues(section)) keys.push_back(std::move(entry.key));
   return keys;
 }
 
-std::vector<IniValue> IniText::ReadSectionValues(std::string_view section) const {
+std::vector<IniValue> IniDocument::ReadSectionValues(std::string_view section) const {
   const SectionLines s = FindSectionLines(bytes_, section);
   std::vector<IniValue> values;
   if (!s.found) return values;
@@ -198,11 +198,11 @@ std::vector<IniValue> IniText::ReadSectionValues(std::string_view section) const
   return values;
 }
 
-void IniText::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void IniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   WriteValues(section, {IniValue{std::string(key), std::string(value)}});
 }
 
-void IniText::WriteValues(std::string_view section, const std::vector<IniValue>& values) {
+void IniDocument::WriteValues(std::string_view section, const std::vector<IniValue>& values) {
   CheckSection(name_, section);
   std::vector<std::string> stored;
   stored.reserve(values.size());
@@ -275,11 +275,11 @@ void IniText::WriteValues(std::string_view section, const std::vector<IniValue>&
   bytes_ = std::move(out);
 }
 
-void IniText::DeleteKey(std::string_view section, std::string_view key) {
+void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
   DeleteKeys(section, {std::string(key)});
 }
 
-void IniText::DeleteKeys(std::string_view section, const std::vector<std::string>& keys) {
+void IniDocument::DeleteKeys(std::string_view section, const std::vector<std::string>& keys) {
   const SectionLines s = FindSectionLines(bytes_, section);
   if (!s.found) return;
   std::unordered_set<std::string> names;
@@ -294,7 +294,7 @@ void IniText::DeleteKeys(std::string_view section, const std::vector<std::string
   if (any) bytes_ = Erased(bytes_, s.lines, drop);
 }
 
-void IniText::EraseSection(std::string_view section) {
+void IniDocument::EraseSection(std::string_view section) {
   const auto lines = ini::SplitLines(bytes_);
   const std::string_view name = ini::Trim(section);
   std::vector<bool> drop(lines.size(), false);

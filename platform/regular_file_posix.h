@@ -1,0 +1,16 @@
+// Opening a path only when it is a regular file, for the POSIX file primitives
+// (input_file_posix.cpp, file_append_posix.cpp). POSIX builds only; private to the library.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace platform {
+
+// Opens `path` with `flags` without blocking (a named pipe would wait for a writer) and checks
+// that it is a regular file; `info` receives its metadata. -1 with errno ENOENT/ENOTDIR when
+// there is nothing there; FileOpenError ("PATH: DOING: what is wrong") for anything else.
+int OpenRegular(const std::string& path, int flags, const char* doing, struct stat& info);
+
+}  // namespace platform
