@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "addin/package_build.h"
-#include "addin/host_ref.h"
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
 #include "platform/file_time.h"
+#include "toolintf/host_ref.h"
 
 namespace qhaddin {
 
+using toolintf::HostRef;
 using toolintf::ToolServices;
 
 double LastExeTime = 0.0;

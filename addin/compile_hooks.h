@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "addin/tool_intf.h"
+#include "toolintf/tool_intf.h"
 
 namespace qhaddin {
 

@@ -16,7 +16,7 @@ namespace qhaddin {
 namespace {
 
 namespace fs = std::filesystem;
-using fakehost::Kind;
+using test::Kind;
 
 // The after-link step of the test build: records the executables it was called with.
 std::vector<std::string>& AppendCalls() {
@@ -67,9 +67,9 @@ class CompileHooksTest : public ::testing::Test {
 
   const fs::file_time_type start_ = fs::file_time_type::clock::now();
   platform::test::TempFolder folder_;
-  fakehost::FakeHostState host_;
-  fakehost::FakeToolServices services_{host_};
-  fakehost::ToolServicesScope scope_{&services_};
+  test::FakeHostState host_;
+  test::FakeToolServices services_{host_};
+  test::ToolServicesScope scope_{&services_};
   TNewAddIn notifier_;  // freed by the test's scope, not with Free
 };
 
@@ -108,7 +108,7 @@ TEST_F(CompileHooksTest, StopsSilentlyWithoutToolServicesProjectOrModule) {
     WriteBytes(Path("Demo.map"), "map");
     LastExeTime = kRecorded;
     {
-      fakehost::ToolServicesScope scope(c.services ? &services_ : nullptr);
+      test::ToolServicesScope scope(c.services ? &services_ : nullptr);
       Event(0);
       Event(1);
     }
@@ -180,7 +180,7 @@ TEST_F(CompileHooksTest, HostErrorsPropagateAfterEveryObjectIsReleased) {
     host_.readerThrows = readerFails;
     host_.writerThrows = !readerFails;
     LastExeTime = kRecorded;
-    EXPECT_THROW(Event(0), fakehost::HostError);
+    EXPECT_THROW(Event(0), test::HostError);
     EXPECT_EQ(host_.AliveTotal(), 0);
     EXPECT_EQ(LastExeTime, kRecorded);  // the bookkeeping did not run
   }

@@ -40,9 +40,9 @@ class RegisterTest : public ::testing::Test {
   std::string OptionsFile() const { return (root_.path() / "Bin" / "DefProj.dof").string(); }
 
   platform::test::TempFolder root_;
-  fakehost::FakeHostState host_;
-  fakehost::FakeToolServices services_{host_};
-  fakehost::ToolServicesScope scope_{&services_};
+  test::FakeHostState host_;
+  test::FakeToolServices services_{host_};
+  test::ToolServicesScope scope_{&services_};
 };
 
 // Register writes D=1 and MapFile=3 and changes no other byte of the host's file.
@@ -133,7 +133,7 @@ TEST_F(RegisterTest, AReadOnlyOptionsFileIsAWriteErrorAndStaysAsItWas) {
 }
 
 TEST_F(RegisterTest, WithoutToolServicesNoNotifierIsMade) {
-  fakehost::ToolServicesScope none(nullptr);
+  test::ToolServicesScope none(nullptr);
   Register();
   EXPECT_EQ(AddInNotifier, nullptr);
   EXPECT_TRUE(fs::exists(OptionsFile()));

@@ -136,9 +136,13 @@ void TMemo::UserEdited(std::string_view text) {
 }
 
 void TPageControl::SetActivePageIndex(int index) {
-  if (index == active_ || index < 0 || index >= static_cast<int>(Controls().size())) return;
+  if (index == active_ || !HasPage(index)) return;
   active_ = index;
   Changed();
+}
+
+void TPageControl::UserSelectPage(int index) {
+  if (HasPage(index)) active_ = index;
 }
 
 TUpDown::TUpDown(TControl* parent, std::string name, TBounds bounds, TEdit& associate, int min, int max)

@@ -142,10 +142,15 @@ class QH_FORMS_API TPageControl : public TControl {
   ControlKind Kind() const override { return ControlKind::PageControl; }
 
   int ActivePageIndex() const { return active_; }
+  // Shows the page at `index`; an index outside the pages changes nothing.
   void SetActivePageIndex(int index);
-  void UserSelectPage(int index) { active_ = index; }
+  // The user chose the page at `index` by its tab (the peer shows it already). A backend
+  // reports only a page there is, never a tab control's -1 for "none selected"; an index
+  // outside the pages changes nothing.
+  void UserSelectPage(int index);
 
  private:
+  bool HasPage(int index) const { return index >= 0 && index < static_cast<int>(Controls().size()); }
   int active_ = 0;
 };
 

@@ -130,6 +130,31 @@ TEST_F(ControlsTest, GridKeepsItsSelectionOnADataRow) {
   EXPECT_EQ(grid->Row(), 4);
 }
 
+TEST_F(ControlsTest, APageControlSelectsOnlyAPageItHas) {
+  SmallForm f;
+  TPageControl* pages = TControl::Make<TPageControl>(f.form, "Pages", TBounds{});
+  TControl::Make<TTabSheet>(*pages, "First", TBounds{});
+  TControl::Make<TTabSheet>(*pages, "Second", TBounds{});
+  // In order: each row starts on the page the row before left.
+  struct Case {
+    const char* name;
+    void (TPageControl::*select)(int);
+    int index;
+    int active;
+  } cases[] = {
+      {"the user picks the second page", &TPageControl::UserSelectPage, 1, 1},
+      {"the user's -1 (no tab selected) keeps the page", &TPageControl::UserSelectPage, -1, 1},
+      {"the user's index past the pages keeps the page", &TPageControl::UserSelectPage, 2, 1},
+      {"the program picks the first page", &TPageControl::SetActivePageIndex, 0, 0},
+      {"the program's -1 keeps the page", &TPageControl::SetActivePageIndex, -1, 0},
+      {"the program's index past the pages keeps the page", &TPageControl::SetActivePageIndex, 2, 0},
+  };
+  for (const Case& c : cases) {
+    (pages->*c.select)(c.index);
+    EXPECT_EQ(pages->ActivePageIndex(), c.active) << c.name;
+  }
+}
+
 TEST_F(ControlsTest, ShowModalRunsOnShowThenTheUserAndEndsWithTheButtonsResult) {
   struct Case {
     const char* name;

@@ -1,9 +1,6 @@
 #include "forms/headless.h"
 
 #include "forms/controls.h"
-#ifdef _WIN32
-#include "forms/win32/win32_backend.h"
-#endif
 
 namespace forms {
 
@@ -42,30 +39,5 @@ void HeadlessBackend::ShowException(std::string_view message) {
   platform::CurrentMessageBoxes().Show(message, "Error", platform::MessageIcon::Error,
                                        platform::MessageButtons::Ok);
 }
-
-namespace {
-
-Backend* installed = nullptr;
-
-}  // namespace
-
-Backend& CurrentBackend() {
-#ifdef _WIN32
-  // On Windows the forms are the system's own windows, as message boxes are MessageBoxA there.
-  static const std::unique_ptr<Backend> fallback = win32::MakeWin32Backend();
-  return installed ? *installed : *fallback;
-#else
-  static HeadlessBackend fallback;
-  return installed ? *installed : fallback;
-#endif
-}
-
-void SetBackend(Backend* backend) { installed = backend; }
-
-bool BackendInstalled() { return installed != nullptr; }
-
-ScopedBackend::ScopedBackend(Backend& backend) : previous_(installed) { installed = &backend; }
-
-ScopedBackend::~ScopedBackend() { installed = previous_; }
 
 }  // namespace forms

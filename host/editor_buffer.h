@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "addin/tool_intf.h"
+#include "toolintf/tool_intf.h"
 
 namespace qhhost {
 

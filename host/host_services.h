@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "addin/tool_intf.h"
 #include "host/editor_buffer.h"
+#include "toolintf/tool_intf.h"
 
 namespace qhhost {
 

@@ -12,10 +12,6 @@
 #include "options/option_keys.h"
 #include "options/qh_option.h"
 
-namespace qhoption {
-extern const std::string_view kBuildVersionText = "5.0";
-}  // namespace qhoption
-
 namespace {
 
 using namespace qhoption;

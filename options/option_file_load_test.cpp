@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "options/option_file.h"
-#include "options/option_file_testing.h"
+#include "options/testing/option_file_fixture.h"
 
 namespace qhoption {
 namespace {
 
 using platform::test::WriteBytes;
-using testing_support::Loaded;
-using testing_support::OptionFileTest;
+using test::Loaded;
+using test::OptionFileTest;
 
 using Expected = std::vector<std::pair<std::string, std::string>>;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options/option_file.h"
-#include "options/option_file_testing.h"
+#include "options/testing/option_file_fixture.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 using platform::test::ReadBytes;
 using platform::test::WriteBytes;
-using testing_support::Loaded;
-using testing_support::OptionFileTest;
+using test::Loaded;
+using test::OptionFileTest;
 
 // The section that the defaults with one ignore pair and one DLL give, line end `eol`.
 std::string ExampleSection(const std::string& eol) {

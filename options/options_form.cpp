@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "addin/host_ref.h"
-#include "addin/tool_intf.h"
 #include "options/message_form.h"
 #include "options/options_form.h"
 #include "options/qh_messages.h"
 #include "platform/ascii_text.h"
 #include "platform/path_parts.h"
+#include "toolintf/host_ref.h"
+#include "toolintf/tool_intf.h"
 
 namespace qhoption {
 
@@ -243,9 +243,9 @@ void TOptionsForm::OKClick(TControl*) {
   if (!toolintf::ToolServices) return;
   const std::string project = toolintf::ToolServices->GetProjectName();
   if (project.empty()) return;
-  qhaddin::HostRef<toolintf::TIModuleInterface> module(toolintf::ToolServices->GetModuleInterface(project));
+  toolintf::HostRef<toolintf::TIModuleInterface> module(toolintf::ToolServices->GetModuleInterface(project));
   if (!module) return;
-  if (qhaddin::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
+  if (toolintf::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
     editor->MarkModified();
   module.reset();
   if (Default->Checked()) saveOptions_(platform::LocalPath(DefaultPath()));

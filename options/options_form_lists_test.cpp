@@ -6,7 +6,7 @@
 #include "options/qh_messages.h"
 #include "options/testing/dialog_fixture.h"
 
-namespace qhoption::testing {
+namespace qhoption::test {
 namespace {
 
 using forms::TForm;
@@ -227,4 +227,4 @@ TEST_F(OptionsListsTest, CellsShowOneLineWithABlankForEachCarriageReturn) {
 }
 
 }  // namespace
-}  // namespace qhoption::testing
+}  // namespace qhoption::test

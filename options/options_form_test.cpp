@@ -4,7 +4,7 @@
 #include "options/testing/dialog_fixture.h"
 #include "platform/path_parts.h"
 
-namespace qhoption::testing {
+namespace qhoption::test {
 namespace {
 
 using forms::TModalResult;
@@ -284,4 +284,4 @@ TEST_F(OptionsFormTest, AFailedDefaultSaveIsShownAndKeepsTheCommitAndReleasesThe
 }
 
 }  // namespace
-}  // namespace qhoption::testing
+}  // namespace qhoption::test

@@ -18,7 +18,7 @@
 
 namespace qhoption {
 
-class TOptionsForm;  // the options dialog; not built yet
+class TOptionsForm;  // the options dialog (options_form.h)
 
 extern "C" {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "addin/tool_intf.h"
+#include "toolintf/tool_intf.h"
 
-namespace fakehost {
+namespace qhaddin::test {
 
 enum class Kind { Module, Editor, Reader, Writer };
 
@@ -75,4 +75,4 @@ class ToolServicesScope {
 // The fake's module, for tests that call UpdateUsesClause directly; free it with Free().
 toolintf::TIModuleInterface* NewModule(FakeHostState& state);
 
-}  // namespace fakehost
+}  // namespace qhaddin::test

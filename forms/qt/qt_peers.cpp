@@ -148,7 +148,10 @@ class PageControlPeer : public QtPeer {
  public:
   PageControlPeer(TPageControl& control, QWidget* parent) : QtPeer(control, new QTabWidget(parent)) {
     QObject::connect(static_cast<QTabWidget*>(widget()), &QTabWidget::currentChanged,
-                     [&control](int index) { control.UserSelectPage(index); });
+                     [&control](int index) {
+                       // -1 when the last tab goes (the pages' peers die first): no page to report.
+                       if (index >= 0) control.UserSelectPage(index);
+                     });
   }
   void StateChanged() override {
     auto* tabs = static_cast<QTabWidget*>(widget());

@@ -7,12 +7,15 @@
 #include <algorithm>
 
 #include "forms/controls.h"
+#include "forms/win32/win32_form_window.h"
 #include "forms/win32/win32_peer.h"
+#include "forms/win32/win32_peers.h"
 
 namespace forms::win32 {
 namespace {
 
 constexpr int kLine = 1;  // grid line width
+constexpr const char* kGridClass = "QuillhookGrid";
 
 class DcCanvas : public TCanvas {
  public:
@@ -144,8 +147,6 @@ class GridPeer : public Win32Peer {
   int top_ = 0;  // data rows scrolled out above
 };
 
-}  // namespace
-
 LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* peer = static_cast<GridPeer*>(Win32Peer::Of(window));
   if (peer == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -185,7 +186,24 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Registers the grid's window class once per process.
+void RegisterGridClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSA grid{};
+  grid.style = CS_DBLCLKS;
+  grid.lpfnWndProc = GridProc;
+  grid.hInstance = GetModuleHandleA(nullptr);
+  grid.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  grid.lpszClassName = kGridClass;
+  RegisterClassA(&grid);
+  registered = true;
+}
+
+}  // namespace
+
 std::unique_ptr<Peer> MakeGridPeer(TControl& control, const Placement& placement) {
+  RegisterGridClass();
   auto peer = std::make_unique<GridPeer>(static_cast<TDrawGrid&>(control), placement);
   peer->StateChanged();
   return peer;

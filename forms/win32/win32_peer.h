@@ -1,16 +1,18 @@
-// Inside the Win32 backend: the peer base that ties a control to its window, and the window
-// classes of the containers (forms and tab pages) and the grid. Every native control is a child
-// of its form or of a tab page; group boxes are frames drawn beside their children, which sit in
-// the group box's container at the group box's offset. A container's window procedure hands
-// each WM_COMMAND, WM_NOTIFY and WM_DRAWITEM to the peer of the control that sent it.
+// Inside the Win32 backend: the peer base that ties a control to its window. Every native
+// control is a child of its form or of a tab page; group boxes are frames drawn beside their
+// children, which sit in the group box's container at the group box's offset. A container's
+// window procedure (win32_form_window.cpp) hands each WM_COMMAND, WM_NOTIFY and WM_DRAWITEM to
+// the peer of the control that sent it.
+//
+// Calls run one way: the backend (win32_backend.cpp) makes peers (win32_peers.h), the peers
+// make their windows inside the form's window (win32_form_window.h); all of them build on this
+// base, which calls none of them.
 #pragma once
 
 #include <windows.h>
 #undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
 
-#include <memory>
 #include <string>
-#include <string_view>
 
 #include "forms/control.h"
 
@@ -50,27 +52,6 @@ class Win32Peer : public Peer {
   HWND window_;
   Placement placement_;
 };
-
-// Makes a child window of `placement.container` for a control, with the next control id and
-// the form's font. Throws platform::Error when Windows refuses.
-HWND MakeChildWindow(TControl& control, const Placement& placement, DWORD exStyle, const char* className,
-                     DWORD style);
-
-// The window classes; registered once per process.
-inline constexpr const char* kFormClass = "QuillhookForm";
-inline constexpr const char* kPageClass = "QuillhookPage";
-inline constexpr const char* kGridClass = "QuillhookGrid";
-void RegisterClasses();
-LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Makes the peer of `control` inside `parent` (nullptr for a form).
-std::unique_ptr<Peer> MakeWin32Peer(TControl& control, Win32Peer* parent);
-std::unique_ptr<Peer> MakeGridPeer(TControl& control, const Placement& placement);
-std::unique_ptr<Peer> MakeFormPeer(TForm& form);
-
-// The font of the form that `control` sits on ("MS Sans Serif" at the form's pixel height).
-HFONT FontOf(TControl& control);
 
 // Bytes of the ANSI code page, as the "A" calls take them.
 std::string WindowText(HWND window);

@@ -1,13 +1,12 @@
-// The peers of the plain controls: each makes its window at the control's bounds, shows the
-// control's state on StateChanged (without reporting it back) and reports the user's actions
-// through the control's User* operations.
-#include <windows.h>
+// The peers of the plain controls, and the one factory of every control's peer.
+#include "forms/win32/win32_peers.h"
+
 #include <commctrl.h>
-#undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
 
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/win32/win32_form_window.h"
 #include "forms/win32/win32_peer.h"
 #include "platform/errors.h"
 #include "platform/win32_error.h"
@@ -16,44 +15,11 @@ namespace forms::win32 {
 
 namespace {
 
-constexpr const char* kPeerProperty = "QuillhookPeer";
 constexpr const char* kOldProcProperty = "QuillhookOldProc";
 // Control ids start above IDOK and IDCANCEL, which stand for Enter and Esc.
 int nextControlId = 1000;
 
 }  // namespace
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return text;
-}
-
-Win32Peer::Win32Peer(TControl& control, HWND window, Placement placement)
-    : control_(control), window_(window), placement_(placement) {
-  SetPropA(window_, kPeerProperty, this);
-}
-
-Win32Peer::~Win32Peer() {
-  if (window_ && IsWindow(window_)) {
-    RemovePropA(window_, kPeerProperty);
-    DestroyWindow(window_);
-  }
-}
-
-Win32Peer* Win32Peer::Of(HWND window) { return static_cast<Win32Peer*>(GetPropA(window, kPeerProperty)); }
-
-Placement Win32Peer::ChildPlacement() const { return placement_; }
-
-void Win32Peer::StateChanged() {
-  const TBounds& b = control_.Bounds();
-  if (control_.Kind() != ControlKind::Form && control_.Kind() != ControlKind::TabSheet)
-    SetWindowPos(window_, nullptr, placement_.origin.x + b.Left, placement_.origin.y + b.Top, b.Width, b.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  EnableWindow(window_, control_.Enabled());
-}
 
 HWND MakeChildWindow(TControl& control, const Placement& placement, DWORD exStyle, const char* className,
                      DWORD style) {
@@ -192,7 +158,9 @@ class PageControlPeer : public Win32Peer {
                   at) {}
   LRESULT Notify(NMHDR* header) override {
     if (header->code == TCN_SELCHANGE) {
-      static_cast<TPageControl&>(control_).UserSelectPage(TabCtrl_GetCurSel(window_));
+      // -1 when no tab is selected: no page to report.
+      if (const int selected = TabCtrl_GetCurSel(window_); selected >= 0)
+        static_cast<TPageControl&>(control_).UserSelectPage(selected);
       ShowPages();
     }
     return 0;
@@ -239,6 +207,7 @@ HWND MakePage(TControl& control, PageControlPeer& pages) {
   item.pszText = const_cast<char*>(control.Caption().c_str());
   const int index = TabCtrl_GetItemCount(pages.window());
   SendMessageA(pages.window(), TCM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item));
+  RegisterContainerClasses();
   HWND page = CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD, area.left, area.top,
                               area.right - area.left, area.bottom - area.top, pages.window(), nullptr,
                               GetModuleHandleA(nullptr), nullptr);

@@ -5,11 +5,7 @@
 #include "platform/errors.h"
 #include "platform/memory_registry.h"
 
-namespace qhoption {
-
-extern const std::string_view kBuildVersionText = "5.0";
-
-namespace testing {
+namespace qhoption::test {
 namespace {
 
 // Host objects that count their Free in the host.
@@ -94,5 +90,4 @@ std::vector<std::string> DialogTest::Entries(const TStringList& list) {
   return entries;
 }
 
-}  // namespace testing
-}  // namespace qhoption
+}  // namespace qhoption::test

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "addin/tool_intf.h"
 #include "forms/headless.h"
 #include "options/options_form.h"
 #include "platform/message_box.h"
+#include "toolintf/tool_intf.h"
 
-namespace qhoption::testing {
+namespace qhoption::test {
 
 // The host's root folder in the test registry: DefaultPath() gives kRoot + "\Bin\DefProj.dof".
 inline constexpr const char* kRoot = "C:\\Delphi5";
@@ -75,4 +75,4 @@ class DialogTest : public ::testing::Test {
   std::unique_ptr<platform::ScopedMessageBoxes> boxesInstalled_;
 };
 
-}  // namespace qhoption::testing
+}  // namespace qhoption::test

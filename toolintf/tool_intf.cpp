@@ -1,4 +1,4 @@
-#include "addin/tool_intf.h"
+#include "toolintf/tool_intf.h"
 
 namespace toolintf {
 

@@ -1,52 +1,28 @@
-// The Qt backend's wiring of the two dialogs: real widgets, offscreen, driven with QTest. The
+// The two dialogs' wiring on the Qt backend: real widgets, offscreen, driven with QTest. The
 // rules themselves are tested headless (options/*_test.cpp); these prove that clicks, keys,
-// double-clicks, the question box and the file dialog reach them.
+// double-clicks, the question box and the file dialog reach them. The backend's own wiring is
+// tested on a test form in forms/qt/qt_backend_test.cpp.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 #include "forms/qt/qt_backend.h"
 #include "forms/qt/qt_peer.h"
+#include "forms/qt/testing/modal_window.h"
 #include "options/message_form.h"
 #include "options/options_form.h"
 #include "options/qh_messages.h"
-
-namespace qhoption {
-extern const std::string_view kBuildVersionText = "5.0";
-}
 
 namespace {
 
 using forms::TModalResult;
 using forms::qt::WidgetOf;
-
-// Closes every window still open, so that a failed check cannot leave a modal loop running.
-void CloseWindows() {
-  while (QWidget* modal = QApplication::activeModalWidget()) {
-    if (!modal->close()) modal->hide();
-  }
-}
-
-// Runs `action` on the modal window that shows up above `below`, once it is visible.
-void WhenModal(std::function<void(QWidget*)> action, QWidget* below = nullptr) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, below, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == below || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-    if (QTest::currentTestFailed()) CloseWindows();
-  });
-  timer->start(5);
-}
+using forms::qt::test::WhenModal;
 
 // A click on a check box's square.
 void ClickBox(forms::TControl& box) { QTest::mouseClick(WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8)); }
@@ -214,11 +190,6 @@ class DialogsWiring : public QObject {
     QCOMPARE(seenTitle_, std::string("Open DLL"));
     QCOMPARE(qhoption::RealDLLString->Count(), 1);
     QCOMPARE(qhoption::RealDLLString->Get(0), std::string("/projects/Lib.dpr"));
-  }
-
-  void theNameFilterKeepsADescriptionThatNamesItsPattern() {
-    QCOMPARE(forms::qt::QtNameFilter("DLL project file (*.dpr)|*.dpr"), QStringLiteral("DLL project file (*.dpr)"));
-    QCOMPARE(forms::qt::QtNameFilter("Projects|*.dpr;*.dpk|All|*"), QStringLiteral("Projects (*.dpr *.dpk);;All (*)"));
   }
 
  private:

@@ -11,7 +11,7 @@
 #include "options/qh_option.h"
 #include "platform/testing/files.h"
 
-namespace qhoption::testing_support {
+namespace qhoption::test {
 
 class OptionFileTest : public ::testing::Test {
  protected:
@@ -43,4 +43,4 @@ inline std::string Loaded(const std::string& key) {
   return "";
 }
 
-}  // namespace qhoption::testing_support
+}  // namespace qhoption::test

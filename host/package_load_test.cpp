@@ -62,9 +62,9 @@ class PackageLoadTest : public ::testing::TestWithParam<Build> {
   static platform::MemoryRegistry& registry() { return platform::SharedMemoryRegistry(); }
 
   platform::test::TempFolder root_;
-  fakehost::FakeHostState host_;
-  fakehost::FakeToolServices services_{host_};
-  fakehost::ToolServicesScope scope_{&services_};
+  qhaddin::test::FakeHostState host_;
+  qhaddin::test::FakeToolServices services_{host_};
+  qhaddin::test::ToolServicesScope scope_{&services_};
 };
 
 TEST_P(PackageLoadTest, ExportsTheOptionSetAndItsBuildValues) {
@@ -108,8 +108,8 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
     EXPECT_EQ(host_.buffer, "program Demo;\r\nuses\r\n  Errantscribe, Forms;\r\n");
 
     // At unload the notifier must go back to the host while the option set still exists.
-    struct Watch : fakehost::FakeToolServices {
-      Watch(fakehost::FakeHostState& s, void** list, bool& alive)
+    struct Watch : qhaddin::test::FakeToolServices {
+      Watch(qhaddin::test::FakeHostState& s, void** list, bool& alive)
           : FakeToolServices(s), list_(list), alive_(alive) {}
       bool RemoveNotifier(toolintf::TIAddInNotifier* n) override {
         alive_ = *list_ != nullptr;
@@ -118,7 +118,7 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
       void** list_;
       bool& alive_;
     } watch(host_, dllList, listsAliveAtRemoval);
-    fakehost::ToolServicesScope watching(&watch);
+    qhaddin::test::ToolServicesScope watching(&watch);
     package.Unload();
     EXPECT_EQ(host_.removed, host_.added);
   }

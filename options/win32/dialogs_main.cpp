@@ -29,10 +29,6 @@
 #include "options/qh_messages.h"
 #include "options/qh_option.h"
 
-namespace qhoption {
-extern const std::string_view kBuildVersionText = "5.0";
-}
-
 namespace {
 
 std::function<void()> onceShown;

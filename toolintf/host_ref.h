@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace qhaddin {
+namespace toolintf {
 
 template <typename T>
 class HostRef {
@@ -37,4 +37,4 @@ class HostRef {
   T* object_ = nullptr;
 };
 
-}  // namespace qhaddin
+}  // namespace toolintf

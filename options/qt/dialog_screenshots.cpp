@@ -16,10 +16,6 @@
 #include "options/options_form.h"
 #include "options/qh_messages.h"
 
-namespace qhoption {
-extern const std::string_view kBuildVersionText = "5.0";
-}
-
 namespace {
 
 bool Save(QWidget* widget, const QDir& dir, const char* name) {
