@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "host/build_session.h"
+#include "host/host_message_boxes.h"
 #include "host/host_platform.h"
 #include "host/host_services.h"
 #include "host/options_platform.h"
