@@ -112,10 +112,9 @@ int Run(const Settings& settings, bool build) {
                                         qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
                                         defaultOptions, settings.options, std::cout);
   if (build) {
-    const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
-                             : settings.version == 4 ? linetable::HostVersion::V4
-                                                     : linetable::HostVersion::V5;
-    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls, hostVersion);
+    // The option's check let only 5, 4 and 3 through.
+    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls,
+                                 *linetable::HostVersionOf(settings.version));
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
       for (const auto& project : settings.projects) {
