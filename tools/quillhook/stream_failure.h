@@ -8,8 +8,10 @@
 
 namespace quillhook {
 
+// Which of the two streams of a copy failed: the one read or the one written.
 enum class StreamSide { Input, Output };
 
+// A failed stream and the system's reason.
 struct StreamFailure {
   StreamSide side;
   int error;  // errno of the call that failed; EIO when the stream failed without setting one
