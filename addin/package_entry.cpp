@@ -29,9 +29,7 @@ namespace {
 // This build's values, handed to the units at start-up.
 constexpr std::string_view kVersionText = QH_STRINGIFY(QH_HOST_VERSION) ".0";
 constexpr qhaddin::PackageBuild kBuild{
-    QH_HOST_VERSION == 5   ? linetable::HostVersion::V5
-    : QH_HOST_VERSION == 4 ? linetable::HostVersion::V4
-                           : linetable::HostVersion::V3,
+    *linetable::HostVersionOf(QH_HOST_VERSION),
     &qhaddin::AppendLineTable,
 };
 

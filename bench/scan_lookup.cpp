@@ -17,17 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-struct CountingSink {
-  std::uint64_t sections = 0;
-  std::uint64_t entries = 0;
-  std::uint64_t sum = 0;  // keeps the parsed values in use
-  void BeginSection(std::string_view) { ++sections; }
-  void AddEntry(std::uint32_t line, std::uint32_t address) {
-    ++entries;
-    sum += line ^ address;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,9 +27,9 @@ int main(int argc, char** argv) {
   try {
     const platform::WholeFile map = platform::ReadWholeFile(argv[1]);
     double best = 1e9;
-    CountingSink counted;
+    linetable::CountingSink counted;
     for (int run = 0; run < 5; ++run) {
-      CountingSink sink;
+      linetable::CountingSink sink;
       const auto start = Clock::now();
       if (const auto problem = linetable::ScanLineNumbers(map.text(), argv[1], linetable::HostVersion::V5, sink)) {
         std::fprintf(stderr, "qh-bench-scan: %s\n", linetable::DescribeLocation(*problem).c_str());

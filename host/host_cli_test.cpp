@@ -64,4 +64,29 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
   EXPECT_EQ(ReadBytes(root.Path("P.exe")), "MZ");
 }
 
+// The scripted user's key, given on the command line, decides how the options dialog closes
+// and so the exit status.
+TEST(HostCli, ScriptedPressClosesTheOptionsDialogAndGivesTheExitStatus) {
+  const struct {
+    const char* press;
+    int exitCode;
+    const char* report;
+  } cases[] = {
+      {"ok", 0, "options dialog closed with OK\n"},
+      {"cancel", 1, "options dialog closed with Cancel\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder root;
+    fs::create_directories(root.path() / "Bin");
+    const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
+                                "' --root '" + root.path().string() + "' options --press " + c.press + " >'" +
+                                root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "' </dev/null";
+    const int status = std::system(command.c_str());
+    const std::string out = ReadBytes(root.Path("out.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << c.press;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.press << "\n" << out << ReadBytes(root.Path("err.txt"));
+    EXPECT_NE(out.find(c.report), std::string::npos) << c.press << "\n" << out;
+  }
+}
+
 }  // namespace

@@ -1,16 +1,11 @@
 // What the stand-in host does differently on Linux and on Windows: where its root folder and
-// the package builds are, how it tells the package where the host is installed (the registry
-// value "RootDir"), and how the package's message boxes are shown, answered and logged.
-// host_platform_posix.cpp and host_platform_win32.cpp hold the two sides.
+// the package builds are, and how it tells the package where the host is installed (the
+// registry value "RootDir"). host_platform_posix.cpp and host_platform_win32.cpp hold the two
+// sides; the message boxes have their own pair (host_message_boxes.h).
 #pragma once
 
-#include <iosfwd>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "host/box_report.h"
-#include "platform/message_box.h"
 
 namespace qhhost {
 
@@ -42,17 +37,5 @@ class RootDirRegistration {
   std::string where_;
   std::unique_ptr<Saved> saved_;
 };
-
-// The host's message boxes for as long as the object lives: every box the package shows is
-// reported on `out` and kept in shown(). A person at a terminal (Linux) or console (Windows)
-// answers questions; otherwise they get `answer`, and on Windows the real box is closed
-// with it, so that no box waits for anyone in an automated run.
-class HostMessageBoxes {
- public:
-  virtual ~HostMessageBoxes() = default;
-  virtual const std::vector<ShownBox>& shown() const = 0;
-};
-std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out,
-                                                          platform::MessageAnswer answer);
 
 }  // namespace qhhost

@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "host/host_platform.h"
-#include "host/terminal_message_boxes.h"
 #include "options/qh_consts.h"
 #include "platform/errors.h"
 #include "platform/memory_registry.h"
@@ -37,25 +36,5 @@ RootDirRegistration::RootDirRegistration(const std::string& versionText, const s
 }
 
 RootDirRegistration::~RootDirRegistration() = default;
-
-namespace {
-
-class TerminalHostBoxes final : public HostMessageBoxes {
- public:
-  TerminalHostBoxes(std::ostream& out, platform::MessageAnswer answer)
-      : boxes_(out, stdin, answer), installed_(boxes_) {}
-  const std::vector<ShownBox>& shown() const override { return boxes_.shown(); }
-
- private:
-  TerminalMessageBoxes boxes_;
-  platform::ScopedMessageBoxes installed_;
-};
-
-}  // namespace
-
-std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out,
-                                                          platform::MessageAnswer answer) {
-  return std::make_unique<TerminalHostBoxes>(out, answer);
-}
 
 }  // namespace qhhost

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "host/build_session.h"
+#include "host/host_message_boxes.h"
 #include "host/host_platform.h"
 #include "host/host_services.h"
 #include "host/options_platform.h"
@@ -34,12 +35,15 @@ constexpr int kExitError = 3;
 // What a fresh host installation's default project options hold: no debug information, no map.
 constexpr const char* kFreshDefaultOptions = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
 
+// What --log asks of the package's logging switch.
+enum class LogSetting { AsThePackageStarts, On, Off };
+
 struct Settings {
   int version = 5;
   std::string packageFile;
   std::string root;
-  std::string log;
-  std::string answer = "no";
+  LogSetting log = LogSetting::AsThePackageStarts;
+  platform::MessageAnswer answer = platform::MessageAnswer::No;
   std::vector<std::string> dlls;
   std::vector<std::string> projects;
   std::string command;
@@ -47,6 +51,25 @@ struct Settings {
   bool showOptions = false;
   qhhost::OptionsRequest options;
 };
+
+// An option that takes one of the words of `words` and stores the value the word stands for:
+// the text is turned into the value here, at the edge, once. The words are checked as CLI11
+// checks any set, so help and messages list them ("--answer: maybe not in {yes,no}").
+template <class Value>
+CLI::Option* AddWordOption(CLI::App& app, const std::string& name, Value& value,
+                           const std::vector<std::pair<std::string, Value>>& words, const std::string& description) {
+  std::vector<std::string> names;
+  for (const auto& word : words) names.push_back(word.first);
+  return app
+      .add_option_function<std::string>(
+          name,
+          [&value, words](const std::string& text) {
+            for (const auto& [word, meant] : words)
+              if (word == text) value = meant;
+          },
+          description)
+      ->check(CLI::IsMember(names));
+}
 
 // Makes sure the root folder has its default project options file; returns its text.
 std::string PrepareRoot(const fs::path& root) {
@@ -69,8 +92,7 @@ int Run(const Settings& settings, bool build) {
   std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
   std::cout << "  RootDir in " << rootDir.where() << "\n";
 
-  auto boxes = qhhost::InstallHostMessageBoxes(
-      std::cout, settings.answer == "yes" ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
+  auto boxes = qhhost::InstallHostMessageBoxes(std::cout, settings.answer);
   qhhost::HostServices services;
   toolintf::ToolServices = &services;
   struct ClearServices {
@@ -99,7 +121,7 @@ int Run(const Settings& settings, bool build) {
     qhhost::PrintIndented(diff, std::cout);
   }
 
-  if (!settings.log.empty()) package.ActivateLog() = settings.log == "on";
+  if (settings.log != LogSetting::AsThePackageStarts) package.ActivateLog() = settings.log == LogSetting::On;
   for (const auto& dll : settings.dlls) package.RealDLLString().Add(dll);
   const bool logging = package.ActivateLog();
   std::cout << "logging " << (logging ? "on" : "off");
@@ -112,10 +134,9 @@ int Run(const Settings& settings, bool build) {
                                         qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
                                         defaultOptions, settings.options, std::cout);
   if (build) {
-    const auto hostVersion = settings.version == 3   ? linetable::HostVersion::V3
-                             : settings.version == 4 ? linetable::HostVersion::V4
-                                                     : linetable::HostVersion::V5;
-    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls, hostVersion);
+    // The option's check let only 5, 4 and 3 through.
+    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls,
+                                 *linetable::HostVersionOf(settings.version));
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
       for (const auto& project : settings.projects) {
@@ -157,12 +178,13 @@ int main(int argc, char** argv) {
                  "Load this library instead of the package build N beside the program (lib/libQuillhookN.so, QuillhookN.dll on Windows)");
   app.add_option("--root", settings.root,
                  "Host root folder, holding Bin/DefProj.dof (default: quillhook-host under the user's data folder)");
-  app.add_option("--log", settings.log, "Switch logging on or off (default: as the package starts)")
-      ->check(CLI::IsMember({"on", "off"}));
+  AddWordOption(app, "--log", settings.log, {{"on", LogSetting::On}, {"off", LogSetting::Off}},
+                "Switch logging on or off (default: as the package starts)");
   app.add_option("--dll", settings.dlls, "DLL project whose map joins the line table (repeatable)");
-  app.add_option("--answer", settings.answer, "Answer to questions when standard input is no terminal")
-      ->check(CLI::IsMember({"yes", "no"}))
-      ->capture_default_str();
+  AddWordOption(app, "--answer", settings.answer,
+                {{"yes", platform::MessageAnswer::Yes}, {"no", platform::MessageAnswer::No}},
+                "Answer to questions when standard input is no terminal")
+      ->default_str("no");
   app.add_option("--compile", settings.command,
                  "The projects' compile command, run by the shell (/bin/sh, or %ComSpec% on Windows) in the project's folder; its exit status is the success");
   app.add_option("--times", settings.times, "Build the projects this many times in a row")
@@ -174,9 +196,9 @@ int main(int argc, char** argv) {
   app.add_subcommand("info", "Load the package, let it register, and unload it");
   auto* options = app.add_subcommand("options", "Show the package's options dialog as another package would; exit 0 on OK, 1 on Cancel");
   options->add_option("--project", settings.options.project, "Open this program project first")->check(CLI::ExistingFile);
-  options->add_option("--press", settings.options.press,
-                                    "A scripted user leaves with ok or cancel (default: a person, in a window)")
-                     ->check(CLI::IsMember({"ok", "cancel"}));
+  AddWordOption(*options, "--press", settings.options.press,
+                {{"ok", qhhost::ScriptedPress::Ok}, {"cancel", qhhost::ScriptedPress::Cancel}},
+                "A scripted user leaves with ok or cancel (default: a person, in a window)");
   options->add_option("--click", settings.options.clicks,
                       "A scripted user first clicks this control (by name, repeatable); without --press a "
                       "person then takes over in the window, also in what the clicks opened");

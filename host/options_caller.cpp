@@ -2,17 +2,13 @@
 // package's exported class and gets the class's code from whichever package build the host has
 // loaded (its names left undefined here, found when the host loads this module after the
 // package). It creates the dialog, holds it in OptionsForm, shows it modally and frees it.
+// Being a package, it marks its exports as the package builds do.
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "options/options_form.h"
-
-#if defined(_WIN32)
-#define QH_CALLER_API __declspec(dllexport)
-#else
-#define QH_CALLER_API __attribute__((visibility("default")))
-#endif
+#include "options/package_api.h"
 
 namespace {
 std::string lastError;
@@ -22,7 +18,7 @@ extern "C" {
 
 // Shows the options dialog once: 1 when it closed with OK, 0 with Cancel, -1 when an error
 // came out of it (QhOptionsCallerError then says what). Nothing escapes this C entry.
-QH_CALLER_API int QhShowOptionsDialog(void) {
+QH_PACKAGE_API int QhShowOptionsDialog(void) {
   try {
     auto dialog = std::make_unique<qhoption::TOptionsForm>();
     qhoption::OptionsForm = dialog.get();
@@ -38,6 +34,6 @@ QH_CALLER_API int QhShowOptionsDialog(void) {
   return -1;
 }
 
-QH_CALLER_API const char* QhOptionsCallerError(void) { return lastError.c_str(); }
+QH_PACKAGE_API const char* QhOptionsCallerError(void) { return lastError.c_str(); }
 
 }  // extern "C"

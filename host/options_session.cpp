@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,34 +30,48 @@ std::string OptionSetText(const LoadedPackage& package) {
   return ReadWholeFile(path);
 }
 
+// A scripted click that could not be made: on which control, and why.
+struct ClickProblem {
+  enum class Reason { NoSuchControl, NotClickable };
+  Reason reason;
+  std::string control;
+
+  std::string Message() const {
+    return reason == Reason::NoSuchControl ? "the dialog has no control named \"" + control + "\""
+                                           : "\"" + control + "\" cannot be clicked";
+  }
+};
+
 // The scripted user's clicks on the named controls, in order, until one fails or closes the
-// form; false with `problem` set when a name is missing or cannot be clicked.
-bool ClickAll(forms::TForm& form, const std::vector<std::string>& clicks, std::string& problem) {
+// form; the click that failed, if one did.
+std::optional<ClickProblem> ClickAll(forms::TForm& form, const std::vector<std::string>& clicks) {
   for (const std::string& name : clicks) {
     forms::TControl* control = form.FindControl(name);
-    if (!control) {
-      problem = "the dialog has no control named \"" + name + "\"";
-    } else if (control->Kind() == forms::ControlKind::CheckBox) {
-      static_cast<forms::TCheckBox*>(control)->UserClick();
-    } else if (control->Kind() == forms::ControlKind::Button) {
-      static_cast<forms::TButton*>(control)->UserClick();
-    } else if (control->Kind() == forms::ControlKind::SpeedButton) {
-      static_cast<forms::TSpeedButton*>(control)->UserClick();
-    } else {
-      problem = "\"" + name + "\" cannot be clicked";
+    if (!control) return ClickProblem{ClickProblem::Reason::NoSuchControl, name};
+    switch (control->Kind()) {
+      case forms::ControlKind::CheckBox:
+        static_cast<forms::TCheckBox*>(control)->UserClick();
+        break;
+      case forms::ControlKind::Button:
+        static_cast<forms::TButton*>(control)->UserClick();
+        break;
+      case forms::ControlKind::SpeedButton:
+        static_cast<forms::TSpeedButton*>(control)->UserClick();
+        break;
+      default:
+        return ClickProblem{ClickProblem::Reason::NotClickable, name};
     }
-    if (!problem.empty()) return false;
     if (form.ModalResult() != forms::TModalResult::None) break;
   }
-  return true;
+  return std::nullopt;
 }
 
 // The user the script stands for: clicks the named controls, then presses Enter or Esc.
-forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, std::string& problem) {
+forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, std::optional<ClickProblem>& problem) {
   return [&request, &problem](forms::TForm& form) {
-    if (!ClickAll(form, request.clicks, problem) || form.ModalResult() != forms::TModalResult::None)
-      return form.UserClose();
-    if (request.press == "ok") form.UserEnter();
+    problem = ClickAll(form, request.clicks);
+    if (problem || form.ModalResult() != forms::TModalResult::None) return form.UserClose();
+    if (request.press == ScriptedPress::Ok) form.UserEnter();
     else form.UserEscape();
   };
 }
@@ -67,7 +82,7 @@ forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, 
 // person's first window, and the options dialog follows once it is closed.
 class ClicksFirst : public forms::Backend {
  public:
-  ClicksFirst(forms::Backend& window, const std::vector<std::string>& clicks, std::string& problem)
+  ClicksFirst(forms::Backend& window, const std::vector<std::string>& clicks, std::optional<ClickProblem>& problem)
       : window_(window), clicks_(clicks), problem_(problem) {}
 
   std::unique_ptr<forms::Peer> CreatePeer(forms::TControl& control, forms::Peer* parent) override {
@@ -76,7 +91,8 @@ class ClicksFirst : public forms::Backend {
   forms::TModalResult RunModal(forms::TForm& form) override {
     if (!clicked_) {
       clicked_ = true;
-      if (!ClickAll(form, clicks_, problem_)) form.UserClose();
+      problem_ = ClickAll(form, clicks_);
+      if (problem_) form.UserClose();
     }
     return window_.RunModal(form);
   }
@@ -91,7 +107,7 @@ class ClicksFirst : public forms::Backend {
  private:
   forms::Backend& window_;
   const std::vector<std::string>& clicks_;
-  std::string& problem_;
+  std::optional<ClickProblem>& problem_;
   bool clicked_ = false;
 };
 
@@ -117,12 +133,12 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   auto error = reinterpret_cast<const char* (*)()>(caller.Symbol("QhOptionsCallerError"));
   if (!show || !error) throw PackageError(callerModule + ": not the options caller");
 
-  std::string problem;
+  std::optional<ClickProblem> problem;
   forms::HeadlessBackend scripted;
   std::unique_ptr<forms::Backend> window;
   std::unique_ptr<forms::ScopedBackend> installed, clicking;
   std::unique_ptr<ClicksFirst> clicksFirst;
-  if (request.press.empty()) {
+  if (request.press == ScriptedPress::None) {
     window = MakeWindowBackend();
     if (window) installed = std::make_unique<forms::ScopedBackend>(*window);
     if (!request.clicks.empty()) {
@@ -138,7 +154,7 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   clicking.reset();
   installed.reset();
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
-  if (!problem.empty()) throw platform::Error(problem);
+  if (problem) throw platform::Error(problem->Message());
 
   out << "options dialog closed with " << (result == 1 ? "OK" : "Cancel") << "\n";
   const std::string committed = LineDiff(before, OptionSetText(package), "option set");

@@ -13,16 +13,20 @@
 
 namespace qhhost {
 
+// How the dialog is left: a scripted user presses Enter (OK) or Esc (Cancel), or, with None,
+// a person takes over after the scripted clicks, in a window.
+enum class ScriptedPress { None, Ok, Cancel };
+
 struct OptionsRequest {
   std::string project;              // a program project to open first; empty: none
   std::vector<std::string> clicks;  // controls a scripted user clicks first, by name ("Default")
-  std::string press;                // "ok" or "cancel": a scripted user leaves; empty: a person
-                                    // takes over after the clicks, in a window
+  ScriptedPress press = ScriptedPress::None;
 };
 
 // Shows the dialog of `package`; `callerModule` is the module that stands in for the other
 // package, `defaultOptions` the host's default project options file. Returns 0 on OK, 1 on
-// Cancel. Throws PackageError or platform errors.
+// Cancel. Throws PackageError or platform errors (also for a scripted click on a control the
+// dialog lacks or that cannot be clicked).
 int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
                      const std::filesystem::path& defaultOptions, const OptionsRequest& request,
                      std::ostream& out);

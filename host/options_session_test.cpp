@@ -50,13 +50,13 @@ TEST(OptionsSessionTest, OkCommitsMarksTheProjectAndSavesTheDefaultOnlyWithAProj
   struct Case {
     const char* name;
     bool project;
-    std::string press;
+    ScriptedPress press;
     int exitCode;
     bool committed, modified, saved;
   } cases[] = {
-      {"ok with a project", true, "ok", 0, true, true, true},
-      {"ok without a project commits only", false, "ok", 0, true, false, false},
-      {"cancel commits and writes nothing", true, "cancel", 1, false, false, false},
+      {"ok with a project", true, ScriptedPress::Ok, 0, true, true, true},
+      {"ok without a project commits only", false, ScriptedPress::Ok, 0, true, false, false},
+      {"cancel commits and writes nothing", true, ScriptedPress::Cancel, 1, false, false, false},
   };
   for (const Case& c : cases) {
     TempFolder root;
@@ -71,9 +71,25 @@ TEST(OptionsSessionTest, OkCommitsMarksTheProjectAndSavesTheDefaultOnlyWithAProj
   }
 }
 
-TEST(OptionsSessionTest, AControlTheDialogLacksIsAnError) {
-  TempFolder root;
-  EXPECT_THROW(RunOptions(root, {"", {"NoSuchBox"}, "ok"}), platform::Error);
+// A click the script cannot make ends the run with an error that names the control and why,
+// whatever was clicked before it.
+TEST(OptionsSessionTest, AClickThatCannotBeMadeIsAnErrorNamingTheControl) {
+  const struct {
+    std::vector<std::string> clicks;
+    const char* message;
+  } cases[] = {
+      {{"NoSuchBox"}, "the dialog has no control named \"NoSuchBox\""},
+      {{"SaveAll", "Label1"}, "\"Label1\" cannot be clicked"},
+  };
+  for (const auto& c : cases) {
+    TempFolder root;
+    try {
+      RunOptions(root, {"", c.clicks, ScriptedPress::Ok});
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 }  // namespace

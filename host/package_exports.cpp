@@ -1,5 +1,5 @@
 // The package's exports as the host reaches them by name; the same on every platform, over
-// the loader's Symbol() of package.cpp (dlopen) or package_win32.cpp (LoadLibrary).
+// the loader's Symbol() of package_posix.cpp (dlopen) or package_win32.cpp (LoadLibrary).
 #include "host/package.h"
 #include "options/string_list.h"
 

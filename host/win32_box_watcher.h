@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "host/host_platform.h"
+#include "host/host_message_boxes.h"
 
 namespace qhhost {
 

@@ -58,12 +58,6 @@ std::optional<MapProblem> ReadMap(const std::string& mapPath, platform::WholeFil
   return std::nullopt;
 }
 
-// Takes what the scan hands over and keeps nothing.
-struct IgnoringSink {
-  void BeginSection(std::string_view) {}
-  void AddEntry(std::uint32_t, std::uint32_t) {}
-};
-
 // Large enough that reading costs few calls, small enough to stay in the processor's caches.
 constexpr std::size_t kMapBlock = std::size_t{1} << 20;
 

@@ -10,18 +10,18 @@
 
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 #include "platform/file_faults.h"
 
 namespace linetable {
 namespace {
 
-using testing::Bytes;
-using testing::MakeMap;
-using testing::MapSection;
-using testing::ReadByteVector;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::Bytes;
+using test::MakeMap;
+using test::MapSection;
+using test::ReadByteVector;
+using test::TempFolder;
+using test::WriteBytes;
 
 const Bytes kExe = {'M', 'Z', 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00};
 
@@ -75,7 +75,7 @@ TEST_F(Append, AppendsOneTableAfterTheExecutableBytes) {
 TEST_F(Append, SmallMapGivesTheReferenceBytes) {
   const std::string exe = dir_.Path("small.exe");
   WriteBytes(exe, "MZ");
-  WriteBytes(dir_.Path("small.map"), testing::ReadBytes("testdata/small.map"));
+  WriteBytes(dir_.Path("small.map"), test::ReadBytes("testdata/small.map"));
   ASSERT_EQ(AppendLineTable(exe, {}, HostVersion::V5).result, AppendResult::Appended);
   EXPECT_EQ(ReadByteVector(exe), ReadByteVector("testdata/small_tabled.exe"));
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 
 namespace linetable {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 Bytes Encode(Delta delta) {
   unsigned char code[kMaxCodeLength];

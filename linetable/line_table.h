@@ -25,6 +25,17 @@ inline constexpr std::uint32_t kFillerPerDeltaCode = 40;
 // Host IDE version of a package build; decides the end marker of the map's line-number part.
 enum class HostVersion { V5, V4, V3 };
 
+// The host version of package build `number` (5, 4 or 3, as builds, options and the command
+// lines name them); nullopt for any other number.
+constexpr std::optional<HostVersion> HostVersionOf(int number) {
+  switch (number) {
+    case 5: return HostVersion::V5;
+    case 4: return HostVersion::V4;
+    case 3: return HostVersion::V3;
+    default: return std::nullopt;
+  }
+}
+
 // "Bound resource files" for versions 5 and 4, "Program entry point at" for version 3.
 std::string_view EndMarker(HostVersion version);
 

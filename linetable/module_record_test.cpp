@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "linetable/map_scan.h"
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 
 namespace linetable {
 namespace {
 
-using testing::Bytes;
-using testing::MakeMap;
-using testing::MapEntryText;
-using testing::TempFolder;
+using test::Bytes;
+using test::MakeMap;
+using test::MapEntryText;
+using test::TempFolder;
 
 const std::string kEnd = "Bound resource files\r\n";
 
@@ -48,7 +48,7 @@ std::optional<Bytes> RecordAfterAnother(Write write) {
 // refused where the whole map has a problem (`record` nullopt).
 void ExpectSameInBlocks(std::string_view map, HostVersion version, const std::optional<Bytes>& record) {
   TempFolder dir;
-  testing::WriteBytes(dir.Path("Demo.map"), std::string(map));
+  test::WriteBytes(dir.Path("Demo.map"), std::string(map));
   for (std::size_t blockSize : kBlockSizes) {
     const platform::InputFile file = platform::InputFile::Open(dir.Path("Demo.map"));
     platform::BlockReader reader(file, blockSize);
@@ -397,7 +397,7 @@ TEST(ModuleRecord, RealMapsGiveTheSameRecordInBlocks) {
   for (const char* name : {"bratpidd_Project1.map", "jason_Project1.map", "small.map", "thehoudini_Project1_v1.map",
                            "wirlsawyer_BCB_segments_only_Project1.map"}) {
     SCOPED_TRACE(name);
-    const std::string map = testing::ReadBytes(std::string("testdata/") + name);
+    const std::string map = test::ReadBytes(std::string("testdata/") + name);
     ASSERT_FALSE(map.empty());
     ReadRecord(map);
   }

@@ -3,12 +3,12 @@
 
 #include "linetable/line_index.h"
 #include "linetable/line_table.h"
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 
 namespace linetable {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 
 struct Expected {
   std::string fileName;
@@ -21,8 +21,8 @@ class RealMaps : public ::testing::Test {
  protected:
   // Copies testdata/<map> beside an executable Project1.exe and runs the build.
   AppendReport Build(const std::string& map, HostVersion version = HostVersion::V5) {
-    testing::WriteBytes(dir_.Path("Project1.map"), testing::ReadBytes("testdata/" + map));
-    testing::WriteBytes(exe_, "MZ");
+    test::WriteBytes(dir_.Path("Project1.map"), test::ReadBytes("testdata/" + map));
+    test::WriteBytes(exe_, "MZ");
     return AppendLineTable(exe_, {}, version);
   }
 
@@ -96,7 +96,7 @@ TEST_F(RealMaps, WarningsForMapsTheBuildCannotUse) {
     const AppendReport report = Build(c.map, c.version);
     ASSERT_TRUE(report.problem) << c.map;
     EXPECT_EQ(report.problem->warning, c.warning) << c.map;
-    EXPECT_EQ(testing::ReadBytes(exe_), "MZ") << c.map;
+    EXPECT_EQ(test::ReadBytes(exe_), "MZ") << c.map;
   }
 }
 

@@ -4,13 +4,13 @@
 
 #include "linetable/line_table.h"
 #include "linetable/module_record.h"
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 
 namespace linetable {
 namespace {
 
-using testing::Bytes;
-using testing::MakeMap;
+using test::Bytes;
+using test::MakeMap;
 
 const Bytes kPrefix = {'M', 'Z', 1, 2, 3};
 
@@ -164,9 +164,9 @@ TEST(TableReader, CorruptedAndTruncatedTablesNeverCrash) {
 }
 
 TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
-  testing::TempFolder dir;
+  test::TempFolder dir;
   const Bytes file = TabledFile();
-  testing::WriteBytes(dir.Path("Demo.exe"), file);
+  test::WriteBytes(dir.Path("Demo.exe"), file);
   const auto read = ReadLineTable(dir.Path("Demo.exe"));
   const auto decoded = DecodeLineTable(file);
   ASSERT_TRUE(read && decoded);
@@ -176,7 +176,7 @@ TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
 
   Bytes damaged = file;
   PutU32(damaged, kPrefix.size() + kCount, 0xFFFFFFFF);
-  testing::WriteBytes(dir.Path("Damaged.exe"), damaged);
+  test::WriteBytes(dir.Path("Damaged.exe"), damaged);
   try {
     ReadLineTable(dir.Path("Damaged.exe"));
     ADD_FAILURE() << "no TableError";
@@ -184,7 +184,7 @@ TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
     EXPECT_EQ(e.offset(), kPrefix.size() + kCount) << "file offsets, as from the whole file";
   }
 
-  testing::WriteBytes(dir.Path("Plain.exe"), kPrefix);
+  test::WriteBytes(dir.Path("Plain.exe"), kPrefix);
   EXPECT_EQ(ReadLineTable(dir.Path("Plain.exe")), std::nullopt);
   EXPECT_THROW(ReadLineTable(dir.Path("Missing.exe")), platform::FileOpenError);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,33 +81,33 @@ TEST(RunLibPath, MissingKeyOrValueCreatesNothing) {
   EXPECT_EQ(reg.OpenKeyCount(), 0u);
 }
 
-TEST(RunLibPath, KeyThatCannotBeOpenedWithAllAccess) {
-  MemoryRegistry reg;
-  reg.SetString(kUser, kKey5, "Search Path", "A");
-  reg.FailNextOpenKey(platform::kRegAccessDenied);
-  EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kKeyNotOpened);
-  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), "A\0"sv);
-}
-
-TEST(RunLibPath, ValueThatGrowsBetweenTheQueriesIsLeftAlone) {
-  for (const std::string_view before : {"A\0"sv, ""sv}) {
+// A registry call that fails, or a value another program changes between the two queries,
+// ends the run with its outcome: the value stays as the registry holds it, no key stays open.
+TEST(RunLibPath, RegistryFaultsLeaveTheValueAloneAndCloseTheKey) {
+  const struct {
+    const char* name;
+    std::string_view before;
+    std::function<void(MemoryRegistry&)> fault;
+    Outcome outcome;
+    std::string_view after;
+  } cases[] = {
+      {"key that cannot be opened with all access", "A\0"sv,
+       [](MemoryRegistry& reg) { reg.FailNextOpenKey(platform::kRegAccessDenied); }, Outcome::kKeyNotOpened, "A\0"sv},
+      {"value that grows between the queries", "A\0"sv,
+       [](MemoryRegistry& reg) { reg.GrowAfterNextSizeQuery(";Other"); }, Outcome::kValueNotRead, "A;Other\0"sv},
+      {"empty value that grows between the queries", ""sv,
+       [](MemoryRegistry& reg) { reg.GrowAfterNextSizeQuery(";Other"); }, Outcome::kValueNotRead, ";Other"sv},
+      {"failed write", "A\0"sv,
+       [](MemoryRegistry& reg) { reg.FailNextSetValue(platform::kRegAccessDenied); }, Outcome::kWriteFailed, "A\0"sv},
+  };
+  for (const auto& c : cases) {
     MemoryRegistry reg;
-    reg.SetValue(kUser, kKey5, "Search Path", platform::kRegSz, before);
-    reg.GrowAfterNextSizeQuery(";Other");
-    EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kValueNotRead);
-    const std::string_view grown = before.empty() ? ";Other"sv : "A;Other\0"sv;
-    EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), grown);
-    EXPECT_EQ(reg.OpenKeyCount(), 0u);
+    reg.SetValue(kUser, kKey5, "Search Path", platform::kRegSz, c.before);
+    c.fault(reg);
+    EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), c.outcome) << c.name;
+    EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), c.after) << c.name;
+    EXPECT_EQ(reg.OpenKeyCount(), 0u) << c.name;
   }
-}
-
-TEST(RunLibPath, FailedWriteClosesTheKey) {
-  MemoryRegistry reg;
-  reg.SetString(kUser, kKey5, "Search Path", "A");
-  reg.FailNextSetValue(platform::kRegAccessDenied);
-  EXPECT_EQ(RunLibPath(reg, "libpath C | 5.0 +"), Outcome::kWriteFailed);
-  EXPECT_EQ(Bytes(*reg.GetValue(kUser, kKey5, "Search Path")), "A\0"sv);
-  EXPECT_EQ(reg.OpenKeyCount(), 0u);
 }
 
 TEST(RunLibPath, SecondRunReadsBackWhatTheFirstWrote) {

@@ -1,5 +1,7 @@
 #include "tools/quillhook/address.h"
 
+#include <cstdio>
+
 namespace quillhook {
 namespace {
 
@@ -94,6 +96,12 @@ std::vector<AddressMatch> FindAddresses(std::string_view line) {
     ++pos;
   }
   return found;
+}
+
+std::string Hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+  return text;
 }
 
 }  // namespace quillhook

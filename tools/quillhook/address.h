@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,8 @@ struct AddressMatch {
 // order. Plain hex is not looked for in running text: every word like "add" or "face" would
 // match. A form must stand alone: letters, digits or "_" right before or after it disqualify it.
 std::vector<AddressMatch> FindAddresses(std::string_view line);
+
+// `value` as eight upper-case hex digits, the way the map prints an offset ("00044F40").
+std::string Hex8(std::uint32_t value);
 
 }  // namespace quillhook

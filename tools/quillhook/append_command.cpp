@@ -19,14 +19,6 @@ struct AppendOptions {
   int hostVersion = 5;
 };
 
-linetable::HostVersion ToHostVersion(int version) {
-  switch (version) {
-    case 4: return linetable::HostVersion::V4;
-    case 3: return linetable::HostVersion::V3;
-    default: return linetable::HostVersion::V5;
-  }
-}
-
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
   std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: " << report.modules
             << " module(s), " << report.sections << " section(s), " << report.entries << " line entries\n";
@@ -45,8 +37,9 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
 }
 
 int RunAppend(const AppendOptions& options) {
+  // The option's check let only 5, 4 and 3 through.
   const linetable::AppendReport report =
-      linetable::AppendLineTable(options.exe, options.dllProjects, ToHostVersion(options.hostVersion));
+      linetable::AppendLineTable(options.exe, options.dllProjects, *linetable::HostVersionOf(options.hostVersion));
   switch (report.result) {
     case linetable::AppendResult::NotNeeded:
       if (std::error_code ec; !std::filesystem::is_regular_file(options.exe, ec)) {

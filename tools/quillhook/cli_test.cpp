@@ -131,6 +131,8 @@ const CliCase kCases[] = {
     {"LookupBelowFirstEntryIsOne", Exe::Appended, {"lookup", "Demo.exe", "0x44F40", "0x10"}, 1, "0x10: no line information in Demo.dpr\n", ""},
     {"LookupUnknownModuleIsTwo", Exe::Appended, {"lookup", "Demo.exe", "--module", "Nope.dpr", "0x10"}, 2, "", "no module \"Nope.dpr\"; it has Demo.dpr, Tools.dpr"},
     {"LookupWithoutTableIsTwo", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "has no line table"},
+    {"NoTableNamesTheMagicLookedFor", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "",
+     "quillhook: Demo.exe: has no line table (it does not end with the magic 0x0004C27B)\n"},
     {"LookupDamagedTableIsTwo", Exe::Damaged, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "damaged line table"},
 
     // options (the option file itself is tested in options/)
@@ -207,6 +209,27 @@ TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args[0] << " " << redirect;
       EXPECT_NE(ReadBytes(dir_ / "stderr.txt").find("standard output"), std::string::npos) << args[0] << " " << redirect;
     }
+  }
+}
+
+// symbolize names the standard stream that failed and the system's reason for it.
+TEST_F(QuillhookCli, SymbolizeTellsWhichStandardStreamFailedAndWhy) {
+  Prepare(Exe::Appended);
+  WriteBytes(dir_ / "log.txt", "at 0x44F40\n");
+  const struct {
+    const char* redirects;
+    const char* errHas;
+  } cases[] = {
+      {"<. >/dev/null", "quillhook: standard input: Is a directory\n"},
+      {"<log.txt >/dev/full", "quillhook: standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY) +
+                                " symbolize Demo.exe " + c.redirects + " 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadBytes(dir_ / "stderr.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.redirects << ": " << err;
+    EXPECT_EQ(err, c.errHas) << c.redirects;
   }
 }
 

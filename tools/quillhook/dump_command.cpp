@@ -3,12 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "linetable/line_table.h"
+#include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/find_module.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
 
@@ -48,12 +49,6 @@ SectionFacts FactsOf(const linetable::SectionRecord& section, std::uint64_t end)
 std::uint64_t SectionEnd(const linetable::ModuleRecord& module, std::size_t index) {
   if (index + 1 < module.sections.size()) return module.sections[index + 1].offset;
   return module.offset + 1 + module.name.size() + 4 + module.size;
-}
-
-std::string Hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
 }
 
 void PrintText(const std::string& exe, const linetable::LineTable& table) {
@@ -98,11 +93,8 @@ void PrintJson(const std::string& exe, const linetable::LineTable& table) {
 }
 
 int RunDump(const DumpOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
-  if (!table) {
-    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
-    return kExitFailure;
-  }
+  const auto table = ReadTableOrReport(options.exe);
+  if (!table) return kExitFailure;
   if (options.json) {
     PrintJson(options.exe, *table);
   } else {

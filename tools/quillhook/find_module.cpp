@@ -1,8 +1,12 @@
 #include "tools/quillhook/find_module.h"
 
+#include "linetable/line_index.h"
+#include "tools/quillhook/address.h"
+#include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
+namespace {
 
 std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table, std::string_view name) {
   std::string message(exe);
@@ -12,6 +16,26 @@ std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table
     message += (i ? ", " : "") + EscapeControls(table.modules[i].name);
   }
   return message;
+}
+
+}  // namespace
+
+std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
+  std::optional<linetable::LineTable> table = linetable::ReadLineTable(exe);
+  if (!table) PrintError(exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")");
+  return table;
+}
+
+std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::string_view name) {
+  std::optional<linetable::LineTable> table = ReadTableOrReport(exe);
+  if (!table) return std::nullopt;
+  const linetable::ModuleRecord* module = linetable::FindModule(*table, name);
+  if (!module) {
+    PrintError(NoSuchModule(exe, *table, name));
+    return std::nullopt;
+  }
+  const auto index = static_cast<std::size_t>(module - table->modules.data());
+  return TableModule{std::move(*table), index};
 }
 
 }  // namespace quillhook

@@ -1,6 +1,10 @@
-// What lookup and symbolize say when the module asked for is not in the table.
+// How dump, lookup and symbolize begin: the line table appended to the executable and, for
+// lookup and symbolize, the module asked for in it. When there is none, they say so in the same
+// words and leave the exit code to the command.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,8 +12,23 @@
 
 namespace quillhook {
 
-// The message for a module that linetable::FindModule did not find: which file, which name,
-// and what the table has (names with their control bytes escaped).
-std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table, std::string_view name);
+// The line table appended to `exe`; nullopt once PrintError has said that it has none
+// ("Demo.exe: has no line table (it does not end with the magic 0x0004C27B)", the magic
+// written from linetable::kMagic). Throws what linetable::ReadLineTable throws.
+std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
+
+// One module of the line table of an executable.
+struct TableModule {
+  linetable::LineTable table;
+  std::size_t index = 0;  // of the module in table.modules
+
+  const linetable::ModuleRecord& module() const { return table.modules[index]; }
+};
+
+// The module `name` (without regard to ASCII letter case; the executable's own when empty) of
+// the line table appended to `exe`; nullopt once PrintError has said why there is none: no
+// table, or no such module (with the names the table has, control bytes escaped). Throws what
+// linetable::ReadLineTable throws.
+std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::string_view name);
 
 }  // namespace quillhook

@@ -23,18 +23,10 @@ struct LookupOptions {
 };
 
 int RunLookup(const LookupOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
-  if (!table) {
-    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
-    return kExitTable;
-  }
-  const linetable::ModuleRecord* module = linetable::FindModule(*table, options.module);
-  if (!module) {
-    PrintError(NoSuchModule(options.exe, *table, options.module));
-    return kExitTable;
-  }
+  const std::optional<TableModule> found = FindModuleOrReport(options.exe, options.module);
+  if (!found) return kExitTable;
 
-  const linetable::ModuleIndex index(*module);
+  const linetable::ModuleIndex index(found->module());
   bool allResolved = true;
   for (const std::string& text : options.addresses) {
     const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
@@ -43,7 +35,7 @@ int RunLookup(const LookupOptions& options) {
       std::cout << text << ": " << EscapeControls(location->module) << " " << EscapeControls(location->fileName)
                 << ":" << location->line << '\n';
     } else {
-      std::cout << text << ": no line information in " << EscapeControls(module->name) << '\n';
+      std::cout << text << ": no line information in " << EscapeControls(found->module().name) << '\n';
       allResolved = false;
     }
   }

@@ -6,10 +6,6 @@
 #include "options/qh_option.h"
 #include "tools/quillhook/option_report.h"
 
-namespace qhoption {
-extern const std::string_view kBuildVersionText = "5.0";
-}  // namespace qhoption
-
 namespace quillhook {
 namespace {
 

@@ -13,12 +13,6 @@
 #include "tools/quillhook/option_report.h"
 #include "tools/quillhook/options_command.h"
 
-namespace qhoption {
-// The unit asks for the host version only in DefaultPath, which the command line never calls: it
-// works on the files it is given.
-extern const std::string_view kBuildVersionText = "5.0";
-}  // namespace qhoption
-
 namespace quillhook {
 namespace {
 

@@ -11,23 +11,11 @@
 #include "options/options_form.h"
 #include "options/qh_messages.h"
 #include "options/qh_option.h"
+#include "tools/quillhook/dialog_backend.h"
 #include "tools/quillhook/options_command.h"
-
-#if !defined(_WIN32)
-#include "forms/qt/qt_backend.h"
-#endif
 
 namespace quillhook {
 namespace {
-
-// The toolkit that shows the dialog in this build.
-std::unique_ptr<forms::Backend> MakeDialogBackend() {
-#if defined(_WIN32)
-  throw platform::Error("options edit: this build of quillhook has no dialog toolkit; use 'options set'");
-#else
-  return forms::qt::MakeQtBackend();
-#endif
-}
 
 // The entry dialog's unit, for as long as the options dialog may open it.
 struct MessagesUnitScope {

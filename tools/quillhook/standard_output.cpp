@@ -1,16 +1,17 @@
 #include "tools/quillhook/standard_output.h"
 
-#include <cerrno>
 #include <iostream>
 
 #include "platform/errors.h"
 
 namespace quillhook {
 
+platform::WriteError StandardOutputError(const StreamFailure& failure) {
+  return platform::WriteError("standard output", platform::ErrnoText(failure.error));
+}
+
 void FinishStandardOutput() {
-  errno = 0;
-  std::cout.flush();
-  if (!std::cout) throw platform::WriteError("standard output", platform::ErrnoText(errno != 0 ? errno : EIO));
+  if (const std::optional<StreamFailure> failed = Flush(std::cout)) throw StandardOutputError(*failed);
 }
 
 }  // namespace quillhook

@@ -2,9 +2,15 @@
 // success (a full disk, /dev/full, a closed descriptor).
 #pragma once
 
+#include "platform/errors.h"
+#include "tools/quillhook/stream_failure.h"
+
 namespace quillhook {
 
-// Flushes standard output; platform::WriteError naming it when anything written to it was lost.
+// The error that names standard output and gives the reason of `failure`.
+platform::WriteError StandardOutputError(const StreamFailure& failure);
+
+// Flushes standard output; throws StandardOutputError when anything written to it was lost.
 void FinishStandardOutput();
 
 }  // namespace quillhook

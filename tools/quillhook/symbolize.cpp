@@ -1,5 +1,6 @@
 #include "tools/quillhook/symbolize.h"
 
+#include <cerrno>
 #include <istream>
 #include <ostream>
 
@@ -24,20 +25,28 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
   out.append(line.substr(copied));
 }
 
-bool Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index) {
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index) {
   std::string line;
   std::string annotated;
-  while (std::getline(in, line)) {
+  for (;;) {
+    errno = 0;
+    if (!std::getline(in, line)) break;
     annotated.clear();
     AnnotateLine(line, index, annotated);
     // getline stops at LF and at the end of the input; only the former had a line end.
     if (!in.eof()) annotated += '\n';
+    errno = 0;
     out.write(annotated.data(), static_cast<std::streamsize>(annotated.size()));
-    if (in.rdbuf()->in_avail() <= 0) out.flush();
-    if (!out) return false;
+    if (!out) return FailureJustSeen(StreamSide::Output);
+    if (in.rdbuf()->in_avail() <= 0) {
+      if (auto failed = Flush(out)) return failed;
+    }
   }
-  out.flush();
-  return static_cast<bool>(out);
+  // The reason the read that ended the loop left, before anything else can change it.
+  const StreamFailure inputFailure = FailureJustSeen(StreamSide::Input);
+  if (auto failed = Flush(out)) return failed;
+  if (in.bad()) return inputFailure;
+  return std::nullopt;
 }
 
 }  // namespace quillhook

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "linetable/line_index.h"
+#include "tools/quillhook/stream_failure.h"
 
 namespace quillhook {
 
@@ -17,7 +19,7 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
 // line without one are kept as they are. Only one line is held at a time, and output is flushed
 // whenever no more input is waiting, so the tool works at the end of a live pipe.
-// False when writing to `out` failed.
-bool Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index);
+// The failure when writing to `out` failed or, with all written, reading `in` did.
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index);
 
 }  // namespace quillhook

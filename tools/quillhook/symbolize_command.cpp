@@ -1,7 +1,6 @@
 // quillhook symbolize: a filter that adds source files and lines to the addresses in a log.
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "platform/errors.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
+#include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/symbolize.h"
 
 namespace quillhook {
@@ -21,26 +21,16 @@ struct SymbolizeOptions {
 };
 
 int RunSymbolize(const SymbolizeOptions& options) {
-  const auto table = linetable::ReadLineTable(options.exe);
-  if (!table) {
-    PrintError(options.exe + ": has no line table (it does not end with the magic 0x0004C27B)");
-    return kExitTable;
-  }
-  const linetable::ModuleRecord* module = linetable::FindModule(*table, options.module);
-  if (!module) {
-    PrintError(NoSuchModule(options.exe, *table, options.module));
-    return kExitTable;
-  }
+  const std::optional<TableModule> found = FindModuleOrReport(options.exe, options.module);
+  if (!found) return kExitTable;
   // Chosen and indexed once; each address is then a binary search.
-  const linetable::ModuleIndex index(*module);
+  const linetable::ModuleIndex index(found->module());
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  if (!Symbolize(std::cin, std::cout, index)) {
-    throw platform::WriteError("standard output", platform::ErrnoText(errno));
-  }
-  if (std::cin.bad()) {
-    PrintError("standard input: " + platform::ErrnoText(errno));
+  if (const std::optional<StreamFailure> failed = Symbolize(std::cin, std::cout, index)) {
+    if (failed->side == StreamSide::Output) throw StandardOutputError(*failed);
+    PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;
   }
   return kExitSuccess;

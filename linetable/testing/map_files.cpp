@@ -1,8 +1,8 @@
-#include "linetable/test_support.h"
+#include "linetable/testing/map_files.h"
 
 #include <cstdio>
 
-namespace linetable::testing {
+namespace linetable::test {
 
 std::string MapEntryText(std::int64_t line, std::uint32_t address, std::uint16_t segment) {
   char text[32];
@@ -28,4 +28,4 @@ std::string MakeMap(const std::vector<MapSection>& sections, std::string_view en
   return map;
 }
 
-}  // namespace linetable::testing
+}  // namespace linetable::test

@@ -9,7 +9,7 @@
 
 #include "platform/testing/files.h"
 
-namespace linetable::testing {
+namespace linetable::test {
 
 using Bytes = std::vector<unsigned char>;
 using platform::test::ReadBytes;
@@ -35,4 +35,4 @@ std::string MakeMap(const std::vector<MapSection>& sections, std::string_view en
 // One entry as the map prints it: line right-aligned in six characters, segment, offset.
 std::string MapEntryText(std::int64_t line, std::uint32_t address, std::uint16_t segment = 1);
 
-}  // namespace linetable::testing
+}  // namespace linetable::test
