@@ -7,7 +7,6 @@
 // (a package that cannot be loaded, an error out of the package, a file the host cannot use).
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +21,7 @@
 #include "host/text_diff.h"
 #include "options/string_list.h"
 #include "platform/atomic_replace.h"
+#include "platform/file_size_limit.h"
 #include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -158,11 +158,8 @@ int Run(const Settings& settings, bool build) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past a file-size limit a write fails with EFBIG and is undone, instead of the process being
-  // killed half way through a saved source or an appended table.
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  // Past a file-size limit a saved source or an appended table is undone, not left half written.
+  platform::FailWritesPastFileSizeLimit();
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
   app.footer(

@@ -4,13 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 #include <new>
 #include <vector>
 
 #include "linetable/line_table.h"
 #include "platform/errors.h"
+#include "platform/file_size_limit.h"
 #include "tools/quillhook/command.h"
 
 namespace quillhook {
@@ -77,11 +77,8 @@ int Run(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-  // Past a file-size limit a write then fails with EFBIG, and the append is cut back, instead
-  // of the process being killed half way through it.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  // Past a file-size limit the append is cut back, instead of the process being killed half way.
+  platform::FailWritesPastFileSizeLimit();
   CLI::App app{
       "Builds the line table that maps code addresses to source lines from the linker's "
       "detailed map file, appends it to the executable, and reads it back.",

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <map>
 
 #include "dwarf_map.h"
+#include "platform/file_size_limit.h"
 
 namespace {
 
@@ -74,11 +74,8 @@ void WriteWhole(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the
-  // process being killed with half a map written.
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  // Past a file-size limit the failure is reported, not a half-written map left behind.
+  platform::FailWritesPastFileSizeLimit();
   CLI::App app{"Writes a detailed map in the host linker's layout from a program's DWARF line information "
                "(an ELF program, or a Windows PE program built by mingw-w64)."};
   std::string exe, mapPath;
