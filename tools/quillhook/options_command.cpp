@@ -28,14 +28,6 @@ constexpr const char* kExitCodes =
     "Exit codes: 0 success; 1 the file cannot be read or written (the message names it); 64 a bad "
     "command line.";
 
-// The option set's lists exist while a subcommand runs.
-struct OptionSetScope {
-  OptionSetScope() { qhoption::UnitStartup(); }
-  ~OptionSetScope() { qhoption::UnitShutdown(); }
-  OptionSetScope(const OptionSetScope&) = delete;
-  OptionSetScope& operator=(const OptionSetScope&) = delete;
-};
-
 }  // namespace
 
 Command AddOptionsShowCommand(CLI::App& options, std::string& file) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "options/qh_option.h"
 #include "tools/quillhook/command.h"
 
 namespace quillhook {
@@ -15,5 +16,13 @@ Command AddOptionsShowCommand(CLI::App& options, std::string& file);
 Command AddOptionsSetCommand(CLI::App& options, std::string& file);
 Command AddOptionsResetCommand(CLI::App& options, std::string& file);
 Command AddOptionsEditCommand(CLI::App& options, std::string& file);
+
+// The option set's lists exist while a subcommand runs (and while the dialog program runs).
+struct OptionSetScope {
+  OptionSetScope() { qhoption::UnitStartup(); }
+  ~OptionSetScope() { qhoption::UnitShutdown(); }
+  OptionSetScope(const OptionSetScope&) = delete;
+  OptionSetScope& operator=(const OptionSetScope&) = delete;
+};
 
 }  // namespace quillhook

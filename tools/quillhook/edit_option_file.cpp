@@ -1,0 +1,42 @@
+#include "tools/quillhook/edit_option_file.h"
+
+#include <iostream>
+#include <memory>
+
+#include "forms/backend.h"
+#include "options/options_form.h"
+#include "options/qh_messages.h"
+#include "options/qh_option.h"
+#include "tools/quillhook/command.h"
+#include "tools/quillhook/dialog_backend.h"
+
+namespace quillhook {
+namespace {
+
+// The entry dialog's unit, for as long as the options dialog may open it.
+struct MessagesUnitScope {
+  MessagesUnitScope() { qhmessages::UnitStartup(); }
+  ~MessagesUnitScope() { qhmessages::UnitShutdown(); }
+  MessagesUnitScope(const MessagesUnitScope&) = delete;
+  MessagesUnitScope& operator=(const MessagesUnitScope&) = delete;
+};
+
+}  // namespace
+
+int EditOptionFile(const std::string& file) {
+  qhoption::LoadLogOptions(file);
+  const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
+  const forms::ScopedBackend installed(*backend);
+  const MessagesUnitScope messages;
+  // Made after the backend, so its windows go before the toolkit does.
+  qhoption::TOptionsForm dialog;
+  if (dialog.ShowModal() != forms::TModalResult::OK) {
+    std::cout << "cancelled; " << file << " was left as it was\n";
+    return kExitFailure;
+  }
+  qhoption::SaveLogOptions(file);
+  std::cout << "saved the option set into " << file << "\n";
+  return kExitSuccess;
+}
+
+}  // namespace quillhook

@@ -1,0 +1,8 @@
+#include "tools/quillhook/edit_option_file.h"
+#include "tools/quillhook/options_editor.h"
+
+namespace quillhook {
+
+int RunOptionsEditor(const std::string& file) { return EditOptionFile(file); }
+
+}  // namespace quillhook
