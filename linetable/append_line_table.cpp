@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linetable/build_table.h"
 #include "linetable/line_table.h"
 #include "linetable/map_scan.h"
 #include "linetable/module_paths.h"
@@ -109,6 +110,33 @@ bool NeedsLineTable(const std::string& exePath) {
   });
 }
 
+std::optional<MapProblem> BuildLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
+                                         HostVersion version, TableWriter& writer,
+                                         std::vector<std::string>& mapsRead) {
+  for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
+    const std::string& modulePath = index == 0 ? exePath : dllProjects[index - 1];
+    const std::string mapPath = MapPathFor(modulePath);
+    if (index == 0) writer.StartTable();
+    try {
+      if (std::optional<MapProblem> found =
+              ScanMap(mapPath, version, [&](platform::BlockReader& reader, std::uint64_t mapSize) {
+                return WriteModuleRecordInBlocks(reader, mapSize, ModuleNameFor(modulePath), version, writer);
+              })) {
+        return found;
+      }
+    } catch (const TableTooLarge& e) {
+      throw TableTooLarge(std::string(e.what()) + " after the module of " + mapPath);
+    }
+    mapsRead.push_back(mapPath);
+  }
+  try {
+    writer.FinishTable();
+  } catch (const TableTooLarge& e) {
+    throw TableTooLarge(std::string(e.what()) + " (maps " + Joined(mapsRead) + ")");
+  }
+  return std::nullopt;
+}
+
 AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version) {
   AppendReport report;
@@ -127,26 +155,12 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
   };
 
   TableWriter writer;
-  for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
-    const std::string& modulePath = index == 0 ? exePath : dllProjects[index - 1];
-    const std::string mapPath = MapPathFor(modulePath);
-    if (index == 0) writer.StartTable();
-    try {
-      if (std::optional<MapProblem> found =
-              ScanMap(mapPath, version, [&](platform::BlockReader& reader, std::uint64_t mapSize) {
-                return WriteModuleRecordInBlocks(reader, mapSize, ModuleNameFor(modulePath), version, writer);
-              })) {
-        return problem(std::move(*found));
-      }
-    } catch (const TableTooLarge& e) {
-      throw platform::Error(exePath + ": no line table appended: " + e.what() + " after the module of " + mapPath);
-    }
-    report.mapsRead.push_back(mapPath);
-  }
   try {
-    writer.FinishTable();
+    if (std::optional<MapProblem> found = BuildLineTable(exePath, dllProjects, version, writer, report.mapsRead)) {
+      return problem(std::move(*found));
+    }
   } catch (const TableTooLarge& e) {
-    throw platform::Error(exePath + ": no line table appended: " + e.what() + " (maps " + Joined(report.mapsRead) + ")");
+    throw platform::Error(exePath + ": no line table appended: " + e.what());
   }
   platform::AppendToFile(exePath, writer.Chunks());
   report.result = AppendResult::Appended;

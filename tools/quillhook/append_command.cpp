@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "linetable/line_table.h"
+#include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 struct AppendOptions {
   std::string exe;
-  std::vector<std::string> dllProjects;
-  int hostVersion = 5;
+  BuildInputs inputs;
 };
 
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
@@ -39,7 +39,8 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
 int RunAppend(const AppendOptions& options) {
   // The option's check let only 5, 4 and 3 through.
   const linetable::AppendReport report =
-      linetable::AppendLineTable(options.exe, options.dllProjects, *linetable::HostVersionOf(options.hostVersion));
+      linetable::AppendLineTable(options.exe, options.inputs.dllProjects,
+                                 *linetable::HostVersionOf(options.inputs.hostVersion));
   switch (report.result) {
     case linetable::AppendResult::NotNeeded:
       if (std::error_code ec; !std::filesystem::is_regular_file(options.exe, ec)) {
@@ -69,19 +70,7 @@ Command AddAppendCommand(CLI::App& parent) {
       "Append the line table built from EXE's map file (EXE with its last three characters "
       "replaced by \"map\") and the DLL projects' map files to EXE, as the IDE does after a link.");
   sub->add_option("EXE", options->exe, "The executable that the link produced")->required();
-  sub->add_option("--dll", options->dllProjects,
-                  "A DLL project (.dpr) whose map file joins the table after EXE's; repeat the "
-                  "option for several, in order")
-      ->type_name("PROJECT.dpr")
-      ->allow_extra_args(false);
-  sub->add_option("--host-version", options->hostVersion,
-                  "Host IDE version the map comes from; decides the end of the line-number part "
-                  "(3 ends it at \"Program entry point at\", 4 and 5 at \"Bound resource files\")")
-      ->check(CLI::Validator(
-          [](std::string& text) { return text.empty() ? std::string("an empty host version") : std::string(); },
-          "VERSION"))
-      ->check(CLI::IsMember({5, 4, 3}))
-      ->capture_default_str();
+  AddBuildInputOptions(*sub, options->inputs);
   sub->footer(
       "Exit codes: 0 the table was appended, or EXE already has one; 1 EXE is missing, a map "
       "file is missing, unreadable or not in the expected layout (EXE is then unchanged), or "

@@ -33,6 +33,7 @@ Command AddLookupCommand(CLI::App& parent);
 Command AddOptionsCommand(CLI::App& parent);
 Command AddSymbolizeCommand(CLI::App& parent);
 Command AddUsesCommand(CLI::App& parent);
+Command AddVerifyCommand(CLI::App& parent);
 
 // Writes "quillhook: <message>" to standard error.
 void PrintError(std::string_view message);

@@ -20,9 +20,13 @@ std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table
 
 }  // namespace
 
+std::string NoTableMessage(const std::string& exe) {
+  return exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")";
+}
+
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
   std::optional<linetable::LineTable> table = linetable::ReadLineTable(exe);
-  if (!table) PrintError(exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")");
+  if (!table) PrintError(NoTableMessage(exe));
   return table;
 }
 

@@ -12,6 +12,10 @@
 
 namespace quillhook {
 
+// "EXE: has no line table (it does not end with the magic 0x0004C27B)", the magic written from
+// linetable::kMagic.
+std::string NoTableMessage(const std::string& exe);
+
 // The line table appended to `exe`; nullopt once PrintError has said that it has none
 // ("Demo.exe: has no line table (it does not end with the magic 0x0004C27B)", the magic
 // written from linetable::kMagic). Throws what linetable::ReadLineTable throws.

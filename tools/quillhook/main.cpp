@@ -31,6 +31,7 @@ constexpr CommandFactory kCommands[] = {
     AddOptionsCommand,
     AddSymbolizeCommand,
     AddUsesCommand,
+    AddVerifyCommand,
 };
 
 // A word where a subcommand is due that names none: CLI11 acts on --help before it looks at such

@@ -1,0 +1,22 @@
+// The options that say which maps a table is built from, the same for `append` and `verify`:
+// --dll PROJECT.dpr (repeated, in order) and --host-version 5|4|3.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace quillhook {
+
+struct BuildInputs {
+  std::vector<std::string> dllProjects;
+  int hostVersion = 5;  // the option's check lets only 5, 4 and 3 through
+};
+
+// Adds --dll and --host-version to `sub`, bound to `inputs`.
+void AddBuildInputOptions(CLI::App& sub, BuildInputs& inputs);
+
+}  // namespace quillhook
