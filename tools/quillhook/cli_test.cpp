@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "linetable/testing/executable_headers.h"
 #include "platform/testing/files.h"
 
 namespace {
@@ -470,6 +471,29 @@ TEST_F(QuillhookCli, VerifyJsonGivesTheDifferenceAsFields) {
             "\"difference\":{\"module\":0,\"section\":2,\"entry\":2,"
             "\"table\":{\"module\":\"Demo.dpr\",\"unit\":\"Demo.dpr\",\"line\":7,\"address\":283040},"
             "\"maps\":{\"module\":\"Demo.dpr\",\"unit\":\"Demo.dpr\",\"line\":8,\"address\":283040}}}\n");
+}
+
+// Demo.exe as a PE program whose code section is the map's .text (0x45200 bytes): an address
+// past it, or an exception code, is no code address and gets no line; inside, lookups as before.
+TEST_F(QuillhookCli, AddressesOutsideTheCodeSectionGetNoLine) {
+  const std::vector<unsigned char> pe = linetable::test::MakePe({{linetable::test::kPeCode, 0x45200, 0x45200}});
+  WriteBytes(dir_ / "Demo.exe", std::string(pe.begin(), pe.end()));
+  Prepare(Exe::Appended);
+  const Result lookup = Run({"lookup", "Demo.exe", "0x44F40", "0x45200", "0xFFFFFFFF"});
+  EXPECT_EQ(lookup.exitCode, 1);
+  EXPECT_EQ(lookup.out,
+            "0x44F40: Demo.dpr Unit1.pas:29\n"
+            "0x45200: no line information in Demo.dpr: outside its code section (00000000-000451FF)\n"
+            "0xFFFFFFFF: no line information in Demo.dpr: outside its code section (00000000-000451FF)\n");
+  const Result symbolized = Run({"symbolize", "Demo.exe"}, "Exception $C0000094 at 0001:00044F56\n");
+  EXPECT_EQ(symbolized.exitCode, 0) << symbolized.err;
+  EXPECT_EQ(symbolized.out, "Exception $C0000094 at 0001:00044F56 (Unit1.pas:35)\n");
+  // Without a Tools.dll beside it, the DLL project's module keeps the nearest line below.
+  EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out, "0xFFFFFFFF: Tools.dpr Helpers.pas:43\n");
+  const std::vector<unsigned char> dll = linetable::test::MakePe({{linetable::test::kPeCode, 0x1100, 0x1200}});
+  WriteBytes(dir_ / "Tools.dll", std::string(dll.begin(), dll.end()));
+  EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out,
+            "0xFFFFFFFF: no line information in Tools.dpr: outside its code section (00000000-000010FF)\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "tools/quillhook/find_module.h"
 
+#include <filesystem>
+
 #include "linetable/line_index.h"
+#include "linetable/module_paths.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
@@ -40,6 +43,14 @@ std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::strin
   }
   const auto index = static_cast<std::size_t>(module - table->modules.data());
   return TableModule{std::move(*table), index};
+}
+
+std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found) {
+  if (found.index == 0) return linetable::ReadCodeSection(exe);
+  const std::string& name = found.module().name;
+  if (name.size() < 3) return std::nullopt;
+  const std::filesystem::path dll = std::filesystem::path(exe).parent_path() / (name.substr(0, name.size() - 3) + "dll");
+  return linetable::ReadCodeSection(dll.string());
 }
 
 }  // namespace quillhook

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "linetable/code_section.h"
 #include "linetable/line_table.h"
 
 namespace quillhook {
@@ -28,6 +29,12 @@ struct TableModule {
 
   const linetable::ModuleRecord& module() const { return table.modules[index]; }
 };
+
+// The code section of the program file of `found`'s module, when that file can be found and its
+// headers read: `exe` itself for the first module; for a DLL project's module (Tools.dpr) the
+// file beside `exe` with the name's last three characters replaced by "dll" (Tools.dll).
+// nullopt otherwise: then an address is answered with the nearest line below, as before.
+std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found);
 
 // The module `name` (without regard to ASCII letter case; the executable's own when empty) of
 // the line table appended to `exe`; nullopt once PrintError has said why there is none: no

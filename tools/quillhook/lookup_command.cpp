@@ -22,14 +22,30 @@ struct LookupOptions {
   std::string module;
 };
 
+// "00401000-00404FFF": the first and the last address of the code.
+std::string CodeRangeText(const linetable::CodeSection& code) {
+  const auto hex = [](std::uint64_t value) {
+    return value > UINT32_MAX ? Hex8(static_cast<std::uint32_t>(value >> 32)) + Hex8(static_cast<std::uint32_t>(value))
+                              : Hex8(static_cast<std::uint32_t>(value));
+  };
+  return hex(code.begin) + "-" + hex(code.end - 1);
+}
+
 int RunLookup(const LookupOptions& options) {
   const std::optional<TableModule> found = FindModuleOrReport(options.exe, options.module);
   if (!found) return kExitTable;
 
   const linetable::ModuleIndex index(found->module());
+  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *found);
   bool allResolved = true;
   for (const std::string& text : options.addresses) {
     const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
+    if (code && !code->Contains(offset)) {
+      std::cout << text << ": no line information in " << EscapeControls(found->module().name)
+                << ": outside its code section (" << CodeRangeText(*code) << ")\n";
+      allResolved = false;
+      continue;
+    }
     const auto location = index.Resolve(offset);
     if (location) {
       std::cout << text << ": " << EscapeControls(location->module) << " " << EscapeControls(location->fileName)
@@ -67,6 +83,9 @@ Command AddLookupCommand(CLI::App& parent) {
                   "Look in this module of the table (e.g. Tools.dpr; letter case does not "
                   "matter) instead of the executable's");
   sub->footer(
+      "An address outside the module's code section has no line information; the section is read "
+      "from the PE or ELF headers of EXE (for a DLL project's module, of the .dll beside EXE). "
+      "Where they cannot be read, the answer is the nearest line below the address.\n"
       "Exit codes: 0 every address resolved; 1 some address has no line information, or standard "
       "output cannot be written; 2 EXE "
       "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad "

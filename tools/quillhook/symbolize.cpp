@@ -8,9 +8,11 @@
 
 namespace quillhook {
 
-void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out) {
+void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out,
+                  const linetable::CodeSection* code) {
   std::size_t copied = 0;
   for (const AddressMatch& match : FindAddresses(line)) {
+    if (code && !code->Contains(match.offset)) continue;
     const auto location = index.Resolve(match.offset);
     if (!location) continue;
     const std::size_t end = match.pos + match.length;
@@ -25,14 +27,15 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
   out.append(line.substr(copied));
 }
 
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index) {
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+                                       const linetable::CodeSection* code) {
   std::string line;
   std::string annotated;
   for (;;) {
     errno = 0;
     if (!std::getline(in, line)) break;
     annotated.clear();
-    AnnotateLine(line, index, annotated);
+    AnnotateLine(line, index, annotated, code);
     // getline stops at LF and at the end of the input; only the former had a line end.
     if (!in.eof()) annotated += '\n';
     errno = 0;

@@ -8,18 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "linetable/code_section.h"
 #include "linetable/line_index.h"
 #include "tools/quillhook/stream_failure.h"
 
 namespace quillhook {
 
-// Appends `line` to `out`, annotated against the module that `index` covers.
-void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out);
+// Appends `line` to `out`, annotated against the module that `index` covers. With `code` (the
+// module's code section, when its program file could be read) an address outside it is left
+// alone: it is no code address of the module (an exception code, a data address).
+void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out,
+                  const linetable::CodeSection* code = nullptr);
 
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
 // line without one are kept as they are. Only one line is held at a time, and output is flushed
 // whenever no more input is waiting, so the tool works at the end of a live pipe.
 // The failure when writing to `out` failed or, with all written, reading `in` did.
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index);
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+                                       const linetable::CodeSection* code = nullptr);
 
 }  // namespace quillhook

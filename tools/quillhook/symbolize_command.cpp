@@ -25,10 +25,11 @@ int RunSymbolize(const SymbolizeOptions& options) {
   if (!found) return kExitTable;
   // Chosen and indexed once; each address is then a binary search.
   const linetable::ModuleIndex index(found->module());
+  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *found);
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  if (const std::optional<StreamFailure> failed = Symbolize(std::cin, std::cout, index)) {
+  if (const std::optional<StreamFailure> failed = Symbolize(std::cin, std::cout, index, code ? &*code : nullptr)) {
     if (failed->side == StreamSide::Output) throw StandardOutputError(*failed);
     PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;
@@ -49,6 +50,9 @@ Command AddSymbolizeCommand(CLI::App& parent) {
                   "Resolve in this module of the table (e.g. Tools.dpr) instead of the "
                   "executable's");
   sub->footer(
+      "An address outside the module's code section (read from the PE or ELF headers of EXE, or "
+      "of the .dll beside it for a DLL project's module) is left alone; where they cannot be "
+      "read, each address gets the nearest line below it.\n"
       "Exit codes: 0 copied; 1 reading standard input or writing standard output failed; 2 EXE "
       "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad command line.");
   return Command{sub, [options] { return RunSymbolize(*options); }, &options->exe, kExitTable};

@@ -45,6 +45,21 @@ TEST(AnnotateLine, AddsFileAndLineAfterResolvedAddresses) {
   EXPECT_EQ(Annotate("at 0x1010", "TOOLS.dpr"), "at 0x1010 (Helpers.pas:7)");
 }
 
+// The crash line of a program whose code section is 0x2000 bytes: the exception code and the
+// address past the code get no line; without the section, the nearest line below answers both.
+TEST(AnnotateLine, LeavesAddressesOutsideTheCodeSectionAlone) {
+  const linetable::LineTable table = SampleTable();
+  const linetable::ModuleIndex index(table.modules[0]);
+  const std::string crash = "Exception $C0000094 at 0001:00001012, then 0x2000";
+  const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x2000};
+  std::string out;
+  AnnotateLine(crash, index, out, &code);
+  EXPECT_EQ(out, "Exception $C0000094 at 0001:00001012 (Unit1.pas:29), then 0x2000");
+  out.clear();
+  AnnotateLine(crash, index, out);
+  EXPECT_EQ(out, "Exception $C0000094 (Unit1.pas:31) at 0001:00001012 (Unit1.pas:29), then 0x2000 (Unit1.pas:31)");
+}
+
 TEST(Symbolize, KeepsLineEndsAndALastLineWithoutOne) {
   const linetable::LineTable table = SampleTable();
   std::istringstream in("a 0x1000\r\n\nb $1010\nc 0x1020");

@@ -1,0 +1,110 @@
+#include "linetable/code_section.h"
+
+#include <algorithm>
+
+#include "platform/byte_order.h"
+#include "platform/errors.h"
+#include "platform/mapped_file.h"
+
+namespace linetable {
+
+namespace {
+
+// Little-endian fields of `bytes`, each read only when it lies wholly inside them.
+class Fields {
+ public:
+  explicit Fields(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+  std::optional<std::uint64_t> Le(std::uint64_t pos, std::size_t width) const {
+    if (pos > bytes_.size() || width > bytes_.size() - pos) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes_[static_cast<std::size_t>(pos) + i];
+    return value;
+  }
+  bool Has(std::uint64_t pos, std::string_view text) const {
+    if (pos > bytes_.size() || text.size() > bytes_.size() - pos) return false;
+    return std::equal(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
+
+constexpr std::uint32_t kScnCntCode = 0x20;
+constexpr std::size_t kPeSectionHeader = 40;
+
+std::optional<CodeSection> PeCode(const Fields& f) {
+  const auto peAt = f.Le(0x3C, 4);
+  if (!peAt || !f.Has(*peAt, std::string_view("PE\0\0", 4))) return std::nullopt;
+  const auto sections = f.Le(*peAt + 6, 2);
+  const auto optionalSize = f.Le(*peAt + 20, 2);
+  if (!sections || !optionalSize) return std::nullopt;
+  const std::uint64_t table = *peAt + 24 + *optionalSize;
+  for (std::uint64_t i = 0; i < *sections; ++i) {
+    const std::uint64_t at = table + i * kPeSectionHeader;
+    const auto flags = f.Le(at + 36, 4);
+    const auto virtualSize = f.Le(at + 8, 4);
+    const auto rawSize = f.Le(at + 16, 4);
+    if (!flags || !virtualSize || !rawSize) return std::nullopt;
+    if ((*flags & kScnCntCode) == 0) continue;
+    const std::uint64_t size = *virtualSize != 0 ? *virtualSize : *rawSize;
+    if (size == 0) return std::nullopt;
+    return CodeSection{CodeSection::Format::Pe, 0, size};
+  }
+  return std::nullopt;
+}
+
+constexpr std::uint32_t kPtLoad = 1;
+constexpr std::uint32_t kPfX = 1;
+
+std::optional<CodeSection> ElfCode(const Fields& f) {
+  const auto elfClass = f.Le(4, 1);
+  const auto data = f.Le(5, 1);
+  if (!elfClass || !data || *data != 1) return std::nullopt;  // little-endian only
+  const bool wide = *elfClass == 2;
+  if (!wide && *elfClass != 1) return std::nullopt;
+  // Where the fields lie in the ELF header and in each program header, by class.
+  const std::uint64_t phoffAt = wide ? 0x20 : 0x1C, entSizeAt = wide ? 0x36 : 0x2A, countAt = wide ? 0x38 : 0x2C;
+  const std::size_t word = wide ? 8 : 4;
+  const std::uint64_t flagsAt = wide ? 4 : 24, vaddrAt = wide ? 16 : 8, memszAt = wide ? 40 : 20;
+  const auto phoff = f.Le(phoffAt, word);
+  const auto entSize = f.Le(entSizeAt, 2);
+  const auto count = f.Le(countAt, 2);
+  if (!phoff || !entSize || !count || *entSize < memszAt + word) return std::nullopt;
+  std::optional<CodeSection> code;
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    const std::uint64_t at = *phoff + i * *entSize;
+    const auto type = f.Le(at, 4);
+    const auto flags = f.Le(at + flagsAt, 4);
+    const auto vaddr = f.Le(at + vaddrAt, word);
+    const auto memsz = f.Le(at + memszAt, word);
+    if (!type || !flags || !vaddr || !memsz) return std::nullopt;
+    if (*type != kPtLoad || (*flags & kPfX) == 0 || *memsz == 0) continue;
+    if (*memsz > UINT64_MAX - *vaddr) return std::nullopt;
+    if (!code) code = CodeSection{CodeSection::Format::Elf, *vaddr, *vaddr + *memsz};
+    code->begin = std::min(code->begin, *vaddr);
+    code->end = std::max(code->end, *vaddr + *memsz);
+  }
+  return code;
+}
+
+}  // namespace
+
+std::optional<CodeSection> DecodeCodeSection(std::span<const unsigned char> fileBytes) {
+  const Fields f(fileBytes);
+  if (f.Has(0, "MZ")) return PeCode(f);
+  if (f.Has(0, "\x7F" "ELF")) return ElfCode(f);
+  return std::nullopt;
+}
+
+std::optional<CodeSection> ReadCodeSection(const std::string& path) {
+  try {
+    const platform::MappedFile file = platform::MappedFile::Map(path);
+    return DecodeCodeSection(file.bytes());
+  } catch (const platform::FileError&) {
+    return std::nullopt;  // no readable headers: the caller keeps the nearest-line rule
+  }
+}
+
+}  // namespace linetable
