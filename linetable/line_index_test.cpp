@@ -4,6 +4,9 @@
 
 #include <random>
 
+#include "linetable/line_scan.h"
+#include "linetable/table_writer.h"
+
 namespace linetable {
 namespace {
 
@@ -101,6 +104,72 @@ TEST(LineIndex, AgreesWithThePassOverEveryEntry) {
       ASSERT_EQ(index.Resolve(address), LinearResolve(module, address)) << "round " << round << " address " << address;
     }
   }
+}
+
+// The scan over the encoded records answers as the pass over every entry does, for all the
+// addresses of a module at once, in a table of three modules where the middle one is asked for.
+TEST(LineScan, AgreesWithThePassOverEveryEntry) {
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 200; ++round) {
+    const std::uint32_t spread = round % 2 ? 64 : 0xFFFF;  // narrow spreads make many ties
+    TableWriter writer;
+    writer.StartTable();
+    for (const char* name : {"First.dpr", "Mid.dpr", "Last.dpr"}) {
+      writer.BeginModule(name);
+      const int sections = std::uniform_int_distribution<int>(0, 6)(random);
+      for (int s = 0; s < sections; ++s) {
+        writer.BeginSection("S" + std::to_string(s) + ".pas");
+        const int entries = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int e = 0; e < entries; ++e) {
+          writer.AddEntry(static_cast<std::uint32_t>(s * 100 + e),
+                          std::uniform_int_distribution<std::uint32_t>(0, spread)(random));
+        }
+      }
+      writer.EndModule();
+    }
+    writer.FinishTable();
+    const std::vector<unsigned char> bytes = writer.ToBytes();
+    // The entries as the reader decodes them (address deltas wrap as the format has them).
+    const LineTable table = *DecodeLineTable(bytes);
+    const ModuleRecord& mid = table.modules[1];
+    std::vector<std::uint32_t> probes = {0, 0xFFFFFFFF};
+    for (const SectionRecord& section : mid.sections) {
+      for (const LineEntry& entry : section.entries) {
+        probes.insert(probes.end(), {entry.address, entry.address - 1, entry.address + 1});
+      }
+    }
+    for (int i = 0; i < 20; ++i) probes.push_back(std::uniform_int_distribution<std::uint32_t>(0, spread + 1)(random));
+    const std::optional<ScanResult> scanned = ScanResolve(bytes, "MID.dpr", probes);
+    ASSERT_TRUE(scanned && scanned->moduleIndex == 1u);
+    ASSERT_EQ(scanned->locations.size(), probes.size());
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      const std::optional<Location> linear = LinearResolve(mid, probes[i]);
+      const std::optional<ScannedLocation> expected =
+          linear ? std::optional(ScannedLocation{std::string(linear->fileName), linear->line, linear->entryAddress})
+                 : std::nullopt;
+      ASSERT_EQ(scanned->locations[i], expected) << "round " << round << " address " << probes[i];
+    }
+  }
+}
+
+TEST(LineScan, NamesEveryModuleAndFindsNoneThatIsMissing) {
+  TableWriter writer;
+  writer.StartTable();
+  writer.BeginModule("Demo.dpr");
+  writer.BeginSection("Unit1.pas");
+  writer.AddEntry(10, 0x100);
+  writer.EndModule();
+  writer.FinishTable();
+  const std::vector<unsigned char> bytes = writer.ToBytes();
+  const std::uint32_t address = 0x180;
+  const std::optional<ScanResult> first = ScanResolve(bytes, "", {&address, 1});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->locations.at(0), (ScannedLocation{"Unit1.pas", 10, 0x100}));
+  const std::optional<ScanResult> none = ScanResolve(bytes, "Nope.dpr", {&address, 1});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->modules, std::vector<std::string>{"Demo.dpr"});
+  EXPECT_FALSE(none->moduleIndex);
+  EXPECT_FALSE(ScanResolve(std::vector<unsigned char>(bytes.begin(), bytes.end() - 1), "", {&address, 1}));
 }
 
 }  // namespace

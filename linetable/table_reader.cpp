@@ -2,11 +2,14 @@
 // stays inside the bytes it was given; every length and count is checked against the bytes
 // that remain before it is used, and a damaged table is reported with the file offset of the
 // field that does not fit.
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "linetable/delta_code.h"
+#include "linetable/line_scan.h"
 #include "linetable/line_table.h"
+#include "platform/ascii_text.h"
 #include "platform/byte_order.h"
 #include "platform/mapped_file.h"
 
@@ -71,10 +74,11 @@ class Cursor {
   std::size_t pos_;
 };
 
-SectionRecord ReadSection(Cursor& records, std::uint64_t& deltaCodes) {
-  SectionRecord section;
-  section.offset = records.pos();
-  section.fileName = records.Name("section name");
+// Reads one section record, handing each of its entries in order to `onEntry`; returns the
+// number of its delta codes.
+template <class OnEntry>
+std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntry) {
+  fileName = records.Name("section name");
   LineEntry entry;
   entry.line = records.U16("first line number");
   entry.address = records.U32("first address");
@@ -85,33 +89,53 @@ SectionRecord ReadSection(Cursor& records, std::uint64_t& deltaCodes) {
     records.Fail(countAt, "count of " + std::to_string(count) + " delta codes, but only " +
                               std::to_string(records.left()) + " bytes of section records remain");
   }
-  section.entries.reserve(std::size_t{count} + 1);
-  section.entries.push_back(entry);
+  onEntry(entry, count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const Delta delta = records.Code(i, count);
     entry.line = static_cast<std::uint16_t>(entry.line + delta.line);
     entry.address += delta.address;
-    section.entries.push_back(entry);
+    onEntry(entry, count);
   }
-  deltaCodes += count;
+  return count;
+}
+
+SectionRecord ReadSection(Cursor& records, std::uint64_t& deltaCodes) {
+  SectionRecord section;
+  section.offset = records.pos();
+  deltaCodes += WalkSection(records, section.fileName, [&](const LineEntry& entry, std::uint32_t count) {
+    if (section.entries.empty()) section.entries.reserve(std::size_t{count} + 1);
+    section.entries.push_back(entry);
+  });
   return section;
+}
+
+// Reads one module record, handing the cursor over its section records to `walkRecords`, which
+// reads them to their end and returns the number of their delta codes; then skips the filler.
+template <class WalkRecords>
+std::string WalkModule(Cursor& table, std::span<const unsigned char> block, std::uint64_t base,
+                       std::uint32_t& size, WalkRecords walkRecords) {
+  std::string name = table.Name("module name");
+  const std::size_t sizeAt = table.pos();
+  size = table.U32("module size");
+  if (size > table.left()) {
+    table.Fail(sizeAt, "module size of " + std::to_string(size) + " bytes, but only " +
+                           std::to_string(table.left()) + " bytes remain before the trailer");
+  }
+  Cursor records(block, base, table.pos(), table.pos() + size);
+  const std::uint64_t deltaCodes = walkRecords(records);
+  table.Skip(size, "section records");
+  table.Skip(deltaCodes * kFillerPerDeltaCode, "module filler");
+  return name;
 }
 
 ModuleRecord ReadModule(Cursor& table, std::span<const unsigned char> block, std::uint64_t base) {
   ModuleRecord module;
   module.offset = table.pos();
-  module.name = table.Name("module name");
-  const std::size_t sizeAt = table.pos();
-  module.size = table.U32("module size");
-  if (module.size > table.left()) {
-    table.Fail(sizeAt, "module size of " + std::to_string(module.size) + " bytes, but only " +
-                           std::to_string(table.left()) + " bytes remain before the trailer");
-  }
-  Cursor records(block, base, table.pos(), table.pos() + module.size);
-  std::uint64_t deltaCodes = 0;
-  while (!records.AtEnd()) module.sections.push_back(ReadSection(records, deltaCodes));
-  table.Skip(module.size, "section records");
-  table.Skip(deltaCodes * kFillerPerDeltaCode, "module filler");
+  module.name = WalkModule(table, block, base, module.size, [&](Cursor& records) {
+    std::uint64_t deltaCodes = 0;
+    while (!records.AtEnd()) module.sections.push_back(ReadSection(records, deltaCodes));
+    return deltaCodes;
+  });
   return module;
 }
 
@@ -143,15 +167,112 @@ std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
   return totalSize;
 }
 
-}  // namespace
 
-std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
+// The table block at the end of `fileBytes` and its file offset; nullopt without the magic.
+std::optional<std::pair<std::span<const unsigned char>, std::uint64_t>> FindBlock(std::span<const unsigned char> fileBytes) {
   if (fileBytes.size() < kTrailerSize) return std::nullopt;
   const std::size_t trailerAt = fileBytes.size() - kTrailerSize;
   if (platform::LoadLittleEndian32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
   const std::uint32_t totalSize = TotalSize(fileBytes.data() + trailerAt, trailerAt);
   const std::size_t blockAt = trailerAt - totalSize;
-  return DecodeBlock(fileBytes.subspan(blockAt, totalSize), blockAt);
+  return std::pair{fileBytes.subspan(blockAt, totalSize), std::uint64_t{blockAt}};
+}
+
+// The best entry so far for each of the addresses asked, sorted and each once.
+class BestEntries {
+ public:
+  explicit BestEntries(std::vector<std::uint32_t> asked) : asked_(std::move(asked)), best_(asked_.size()) {}
+
+  void Offer(const LineEntry& entry, std::uint32_t section) {
+    // Only the first address at or above the entry's needs it: the others above that one take
+    // it from there in Answer, where each is answered with the best of all below it.
+    const auto at = std::lower_bound(asked_.begin(), asked_.end(), entry.address);
+    if (at == asked_.end()) return;
+    Best& best = best_[static_cast<std::size_t>(at - asked_.begin())];
+    if (!best.found || entry.address > best.entry.address) best = {true, entry, section};
+  }
+
+  // The answer for `address`, one of those asked.
+  std::optional<ScannedLocation> Answer(std::uint32_t address, const std::vector<std::string>& sections) const {
+    const auto end = std::upper_bound(asked_.begin(), asked_.end(), address) - asked_.begin();
+    // Each slot holds entries above the addresses of the slots before it: the last found wins.
+    for (auto i = end; i-- > 0;) {
+      const Best& best = best_[static_cast<std::size_t>(i)];
+      if (best.found) return ScannedLocation{sections[best.section], best.entry.line, best.entry.address};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Best {
+    bool found = false;
+    LineEntry entry;
+    std::uint32_t section = 0;
+  };
+  std::vector<std::uint32_t> asked_;
+  std::vector<Best> best_;
+};
+
+}  // namespace
+
+std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
+  const auto block = FindBlock(fileBytes);
+  if (!block) return std::nullopt;
+  return DecodeBlock(block->first, block->second);
+}
+
+std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
+                                      std::span<const std::uint32_t> addresses) {
+  const auto found = FindBlock(fileBytes);
+  if (!found) return std::nullopt;
+  const auto [block, base] = *found;
+  std::vector<std::uint32_t> asked(addresses.begin(), addresses.end());
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  BestEntries best(std::move(asked));
+  std::vector<std::string> sections;  // of the module asked for
+
+  ScanResult result;
+  Cursor cursor(block, base, 0, block.size());
+  if (block.size() < kLeadingFillerSize) {
+    // The same account of it as DecodeBlock gives.
+    DecodeBlock(block, base);
+  }
+  cursor.Skip(kLeadingFillerSize, "leading filler");
+  while (!cursor.AtEnd()) {
+    const std::size_t at = cursor.pos();
+    // The module's name comes first: read it ahead to know whether this is the one asked for.
+    Cursor peek(block, base, at, block.size());
+    const std::string name = peek.Name("module name");
+    const bool chosen = !result.moduleIndex && (module.empty() ? result.modules.empty() : platform::AsciiIEquals(name, module));
+    std::uint32_t size = 0;
+    WalkModule(cursor, block, base, size, [&](Cursor& records) {
+      std::uint64_t deltaCodes = 0;
+      std::string fileName;
+      while (!records.AtEnd()) {
+        const auto section = static_cast<std::uint32_t>(sections.size());
+        if (chosen) {
+          deltaCodes += WalkSection(records, fileName, [&](const LineEntry& entry, std::uint32_t) { best.Offer(entry, section); });
+          sections.push_back(fileName);
+        } else {
+          deltaCodes += WalkSection(records, fileName, [](const LineEntry&, std::uint32_t) {});
+        }
+      }
+      return deltaCodes;
+    });
+    if (chosen) result.moduleIndex = result.modules.size();
+    result.modules.push_back(name);
+  }
+  if (result.moduleIndex) {
+    for (const std::uint32_t address : addresses) result.locations.push_back(best.Answer(address, sections));
+  }
+  return result;
+}
+
+std::optional<ScanResult> ScanResolveFile(const std::string& path, std::string_view module,
+                                          std::span<const std::uint32_t> addresses) {
+  const platform::MappedFile file = platform::MappedFile::Map(path);
+  return ScanResolve(file.bytes(), module, addresses);
 }
 
 std::optional<LineTable> ReadLineTable(const std::string& path) {

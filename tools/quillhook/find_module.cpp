@@ -9,19 +9,13 @@
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
-namespace {
-
-std::string NoSuchModule(std::string_view exe, const linetable::LineTable& table, std::string_view name) {
+std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::string>& names, std::string_view name) {
   std::string message(exe);
-  if (table.modules.empty()) return message + ": the line table holds no module";
+  if (names.empty()) return message + ": the line table holds no module";
   message += ": the line table has no module \"" + EscapeControls(name) + "\"; it has ";
-  for (std::size_t i = 0; i < table.modules.size(); ++i) {
-    message += (i ? ", " : "") + EscapeControls(table.modules[i].name);
-  }
+  for (std::size_t i = 0; i < names.size(); ++i) message += (i ? ", " : "") + EscapeControls(names[i]);
   return message;
 }
-
-}  // namespace
 
 std::string NoTableMessage(const std::string& exe) {
   return exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")";
@@ -38,7 +32,9 @@ std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::strin
   if (!table) return std::nullopt;
   const linetable::ModuleRecord* module = linetable::FindModule(*table, name);
   if (!module) {
-    PrintError(NoSuchModule(exe, *table, name));
+    std::vector<std::string> names;
+    for (const linetable::ModuleRecord& each : table->modules) names.push_back(each.name);
+    PrintError(NoSuchModuleMessage(exe, names, name));
     return std::nullopt;
   }
   const auto index = static_cast<std::size_t>(module - table->modules.data());
@@ -46,8 +42,11 @@ std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::strin
 }
 
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found) {
-  if (found.index == 0) return linetable::ReadCodeSection(exe);
-  const std::string& name = found.module().name;
+  return CodeSectionOf(exe, found.index, found.module().name);
+}
+
+std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name) {
+  if (index == 0) return linetable::ReadCodeSection(exe);
   if (name.size() < 3) return std::nullopt;
   const std::filesystem::path dll = std::filesystem::path(exe).parent_path() / (name.substr(0, name.size() - 3) + "dll");
   return linetable::ReadCodeSection(dll.string());

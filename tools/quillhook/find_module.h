@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "linetable/code_section.h"
 #include "linetable/line_table.h"
@@ -16,6 +17,10 @@ namespace quillhook {
 // "EXE: has no line table (it does not end with the magic 0x0004C27B)", the magic written from
 // linetable::kMagic.
 std::string NoTableMessage(const std::string& exe);
+
+// "EXE: the line table has no module "NAME"; it has A, B" (control bytes escaped), or that it
+// holds none when `names` is empty.
+std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::string>& names, std::string_view name);
 
 // The line table appended to `exe`; nullopt once PrintError has said that it has none
 // ("Demo.exe: has no line table (it does not end with the magic 0x0004C27B)", the magic
@@ -35,6 +40,8 @@ struct TableModule {
 // file beside `exe` with the name's last three characters replaced by "dll" (Tools.dll).
 // nullopt otherwise: then an address is answered with the nearest line below, as before.
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found);
+// Same for module `index` of the table, named `name`.
+std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name);
 
 // The module `name` (without regard to ASCII letter case; the executable's own when empty) of
 // the line table appended to `exe`; nullopt once PrintError has said why there is none: no

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "linetable/line_index.h"
+#include "linetable/line_scan.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
@@ -32,26 +32,33 @@ std::string CodeRangeText(const linetable::CodeSection& code) {
 }
 
 int RunLookup(const LookupOptions& options) {
-  const std::optional<TableModule> found = FindModuleOrReport(options.exe, options.module);
-  if (!found) return kExitTable;
-
-  const linetable::ModuleIndex index(found->module());
-  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *found);
+  std::vector<std::uint32_t> offsets;
+  for (const std::string& text : options.addresses) offsets.push_back(*ParseAddress(text));  // the option's check let only these through
+  // One pass over the table's records answers every address: no index is built for a few
+  // addresses, and the entries are never all in memory.
+  const std::optional<linetable::ScanResult> scanned = linetable::ScanResolveFile(options.exe, options.module, offsets);
+  if (!scanned) {
+    PrintError(NoTableMessage(options.exe));
+    return kExitTable;
+  }
+  if (!scanned->moduleIndex) {
+    PrintError(NoSuchModuleMessage(options.exe, scanned->modules, options.module));
+    return kExitTable;
+  }
+  const std::string& module = scanned->modules[*scanned->moduleIndex];
+  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *scanned->moduleIndex, module);
   bool allResolved = true;
-  for (const std::string& text : options.addresses) {
-    const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
-    if (code && !code->Contains(offset)) {
-      std::cout << text << ": no line information in " << EscapeControls(found->module().name)
-                << ": outside its code section (" << CodeRangeText(*code) << ")\n";
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    const std::string& text = options.addresses[i];
+    if (code && !code->Contains(offsets[i])) {
+      std::cout << text << ": no line information in " << EscapeControls(module) << ": outside its code section ("
+                << CodeRangeText(*code) << ")\n";
       allResolved = false;
-      continue;
-    }
-    const auto location = index.Resolve(offset);
-    if (location) {
-      std::cout << text << ": " << EscapeControls(location->module) << " " << EscapeControls(location->fileName)
-                << ":" << location->line << '\n';
+    } else if (const auto& location = scanned->locations[i]) {
+      std::cout << text << ": " << EscapeControls(module) << " " << EscapeControls(location->fileName) << ":"
+                << location->line << '\n';
     } else {
-      std::cout << text << ": no line information in " << EscapeControls(found->module().name) << '\n';
+      std::cout << text << ": no line information in " << EscapeControls(module) << '\n';
       allResolved = false;
     }
   }
