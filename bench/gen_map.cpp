@@ -169,12 +169,13 @@ int main(int argc, char** argv) {
     return Usage(stdout, 0);
   }
   if (argc < 2 || argc > 3) return Usage(stderr, 2);
-  std::uint64_t megabytes = kDefaultMegabytes;
+  // A fraction (2.5) for the small maps most programs have.
+  double megabytes = static_cast<double>(kDefaultMegabytes);
   if (argc == 3) {
     char* end = nullptr;
-    megabytes = std::strtoull(argv[2], &end, 10);
-    if (*end != '\0' || megabytes == 0 || megabytes > 4000) {
-      std::fprintf(stderr, "qh-gen-map: MEGABYTES \"%s\" is not a number from 1 to 4000\n", argv[2]);
+    megabytes = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != '\0' || !(megabytes >= 0.1 && megabytes <= 4000)) {
+      std::fprintf(stderr, "qh-gen-map: MEGABYTES \"%s\" is not a number from 0.1 to 4000\n", argv[2]);
       return 2;
     }
   }
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   }
   Output out(file);
   Random random;
-  const std::uint64_t target = megabytes * 1000 * 1000;
+  const auto target = static_cast<std::uint64_t>(megabytes * 1000 * 1000);
   WritePreamble(out);
   std::uint32_t offset = 0x1000;
   std::uint64_t entries = 0;

@@ -10,6 +10,8 @@
 # parse itself costs.
 # Then the map scan alone (MB/s of map, goal 1 GB/s), lookups on the appended table (goal at
 # most 1 us per address after loading) and `quillhook symbolize` on a log of a million lines.
+# Last, the small figures with their goals: start-up (--help), append of a 2.5 MB map, lookup of
+# one address and symbolize of a 100-line log on the bench table, each best of 31.
 # Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
 set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -97,3 +99,38 @@ end=$(now_ns)
 awk -v us="$(( (end - start) / 1000 ))" -v lines="$(wc -l < "$WORK/log.out")" 'BEGIN {
   printf "quillhook symbolize: %d lines in %.3f s (%.2f us per line, table load included)\n", lines, us / 1e6, us / lines
 }'
+
+# Start-up, small maps, few addresses: where people and build servers wait on most programs.
+# Each figure is the best of SMALL_RUNS runs with the greatest peak memory of them, its goal
+# beside it. The floor for start-up is qh-bench-floor printing its usage: a bare C++ program.
+SMALL_RUNS=${QH_BENCH_SMALL_RUNS:-31}
+best_of() { # LABEL GOAL_MS GOAL_MB COMMAND...: best wall time and peak memory of SMALL_RUNS runs
+  local label=$1 goal_ms=$2 goal_mb=$3 best=0 peak=0 us kb
+  shift 3
+  for _ in $(seq "$SMALL_RUNS"); do
+    if [ -n "${PREPARE:-}" ]; then eval "$PREPARE"; fi
+    read -r us kb <<< "$(run_once "$@")"
+    if [ "$best" -eq 0 ] || [ "$us" -lt "$best" ]; then best=$us; fi
+    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+  done
+  awk -v label="$label" -v us="$best" -v kb="$peak" -v goal_ms="$goal_ms" -v goal_mb="$goal_mb" -v runs="$SMALL_RUNS" 'BEGIN {
+    ms = us / 1000; mb = kb * 1024 / 1e6
+    printf "%s: %.1f ms (best of %d), peak %.1f MB", label, ms, runs, mb
+    if (goal_ms == "-") { printf "\n"; exit }
+    printf "; goal <= %s ms%s: %s\n", goal_ms, goal_mb == "-" ? "" : " and " goal_mb " MB",
+      (ms <= goal_ms + 0 && (goal_mb == "-" || mb <= goal_mb + 0)) ? "met" : "NOT met"
+  }'
+}
+# Both times include starting GNU time itself.
+best_of "floor (a bare C++ program: qh-bench-floor --help)" - - "$BIN/qh-bench-floor" --help
+best_of "quillhook --help" 3 6 "$BIN/quillhook" --help
+
+"$BIN/qh-gen-map" "$WORK/Small.map" 2.5 > /dev/null
+PREPARE='cp "$WORK/Bench.orig" "$WORK/Small.exe"' \
+  best_of "quillhook append, $(awk -v b="$(stat -c %s "$WORK/Small.map")" 'BEGIN { printf "%.1f", b / 1e6 }') MB map" 10 - \
+  "$BIN/quillhook" append "$WORK/Small.exe"
+
+best_of "quillhook lookup, one address, bench table" 30 32 "$BIN/quillhook" lookup "$WORK/Tabled.exe" 0001:00800000
+head -n 100 "$WORK/log.txt" > "$WORK/log100.txt"
+# Through a shell for the redirection; the floor line above shows what a start costs.
+best_of "quillhook symbolize, 100-line log, bench table" 30 32 sh -c "exec \"$BIN/quillhook\" symbolize \"$WORK/Tabled.exe\" < \"$WORK/log100.txt\""

@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
                 "(%d random addresses, %llu)\n",
                 loaded, indexed, static_cast<unsigned long long>(linetable::EntryCount(table->modules.front())),
                 looked / kLookups * 1e6, kLookups, static_cast<unsigned long long>(found % 10));
+    const double perAddress = looked / kLookups * 1e6;
+    std::printf("goal load and index <= 0.1 s together: %.3f s, %s; goal lookup <= 0.15 us: %.3f us, %s\n",
+                loaded + indexed, loaded + indexed <= 0.1 ? "met" : "NOT met", perAddress,
+                perAddress <= 0.15 ? "met" : "NOT met");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qh-bench-scan: %s\n", e.what());
     return 1;
