@@ -123,6 +123,10 @@ void TForm::UserEscape() {
   }
 }
 
-void TForm::UserClose() { SetModalResult(TModalResult::Cancel); }
+void TForm::UserClose() {
+  // A form a click has already closed (OK sets its result, then the window goes) keeps that
+  // result: only a form closed without one is cancelled.
+  if (modalResult_ == TModalResult::None) SetModalResult(TModalResult::Cancel);
+}
 
 }  // namespace forms

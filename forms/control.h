@@ -115,7 +115,8 @@ class QH_FORMS_API TForm : public TControl {
   void UserEnter();
   // The user pressed Esc: clicks the cancel button, or closes with Cancel without one.
   void UserEscape();
-  // The user closed the window by its title bar: closes with Cancel.
+  // The user closed the window by its title bar: closes with Cancel, unless a click has set
+  // the result already.
   void UserClose();
 
  private:
