@@ -123,6 +123,31 @@ void TForm::UserEscape() {
   }
 }
 
-void TForm::UserClose() { SetModalResult(TModalResult::Cancel); }
+namespace {
+
+// The first enabled page control of more than one page below `control`, in creation order.
+TPageControl* FindPageControl(TControl& control) {
+  for (auto& child : control.Controls()) {
+    if (child->Kind() == ControlKind::PageControl && child->Enabled() && child->Controls().size() > 1)
+      return static_cast<TPageControl*>(child.get());
+    if (TPageControl* found = FindPageControl(*child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TForm::UserPageKey(PageStep step) {
+  TPageControl* pages = FindPageControl(*this);
+  if (!pages) return false;
+  pages->UserStepPage(step);
+  return true;
+}
+
+void TForm::UserClose() {
+  // A form a click has already closed (OK sets its result, then the window goes) keeps that
+  // result: only a form closed without one is cancelled.
+  if (modalResult_ == TModalResult::None) SetModalResult(TModalResult::Cancel);
+}
 
 }  // namespace forms

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/backend.h"
+#include "forms/page_keys.h"
 #include "forms/types.h"
 
 namespace forms {
@@ -115,7 +116,12 @@ class QH_FORMS_API TForm : public TControl {
   void UserEnter();
   // The user pressed Esc: clicks the cancel button, or closes with Cancel without one.
   void UserEscape();
-  // The user closed the window by its title bar: closes with Cancel.
+  // The user pressed a page key (page_keys.h) anywhere in the form: the form's first enabled
+  // page control of more than one page goes one page on, wrapping around, and its peer shows
+  // it. False when the form has no such page control (the key is then the backend's own).
+  bool UserPageKey(PageStep step);
+  // The user closed the window by its title bar: closes with Cancel, unless a click has set
+  // the result already.
   void UserClose();
 
  private:

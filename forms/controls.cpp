@@ -145,6 +145,12 @@ void TPageControl::UserSelectPage(int index) {
   if (HasPage(index)) active_ = index;
 }
 
+void TPageControl::UserStepPage(PageStep step) {
+  const int count = static_cast<int>(Controls().size());
+  if (count == 0) return;
+  SetActivePageIndex((active_ + (step == PageStep::Next ? 1 : count - 1)) % count);
+}
+
 TUpDown::TUpDown(TControl* parent, std::string name, TBounds bounds, TEdit& associate, int min, int max)
     : TControl(parent, std::move(name), bounds), associate_(associate), min_(min), max_(max) {}
 

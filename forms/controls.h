@@ -148,6 +148,9 @@ class QH_FORMS_API TPageControl : public TControl {
   // reports only a page there is, never a tab control's -1 for "none selected"; an index
   // outside the pages changes nothing.
   void UserSelectPage(int index);
+  // The user pressed a page key: the next or previous page, wrapping around at either end; the
+  // peer is told to show it.
+  void UserStepPage(PageStep step);
 
  private:
   bool HasPage(int index) const { return index >= 0 && index < static_cast<int>(Controls().size()); }

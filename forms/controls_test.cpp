@@ -167,6 +167,12 @@ TEST_F(ControlsTest, ShowModalRunsOnShowThenTheUserAndEndsWithTheButtonsResult) 
        [](TForm& form) { form.UserEnter(); }, TModalResult::Cancel},
       {"esc clicks the cancel button", true, [](TForm& form) { form.UserEscape(); }, TModalResult::Cancel},
       {"closing the window cancels", true, [](TForm& form) { form.UserClose(); }, TModalResult::Cancel},
+      {"closing the window after OK keeps OK", true,
+       [](TForm& form) {
+         form.UserEnter();
+         form.UserClose();
+       },
+       TModalResult::OK},
   };
   for (const Case& c : cases) {
     SmallForm f;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/files.h"
 
@@ -64,28 +65,43 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
   EXPECT_EQ(ReadBytes(root.Path("P.exe")), "MZ");
 }
 
-// The scripted user's key, given on the command line, decides how the options dialog closes
-// and so the exit status.
-TEST(HostCli, ScriptedPressClosesTheOptionsDialogAndGivesTheExitStatus) {
+// The scripted user, given on the command line, decides how the options dialog closes and so
+// the exit status: a click on OK or Cancel keeps the result it set, an entry dialog takes the
+// --entry answer or says that it was cancelled, and a bad command line exits 64 as quillhook's.
+TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
   const struct {
-    const char* press;
+    const char* name;
+    const char* arguments;
     int exitCode;
-    const char* report;
+    std::vector<const char*> reports;
   } cases[] = {
-      {"ok", 0, "options dialog closed with OK\n"},
-      {"cancel", 1, "options dialog closed with Cancel\n"},
+      {"enter", "--press ok", 0, {"options dialog closed with OK\n"}},
+      {"esc", "--press cancel", 1, {"options dialog closed with Cancel\n", "  option set unchanged\n"}},
+      {"a click on OK stays OK", "--click OK --press cancel", 0, {"options dialog closed with OK\n"}},
+      {"a click on Cancel stays Cancel", "--click Cancel --press ok", 1, {"options dialog closed with Cancel\n"}},
+      {"the entry dialog takes the answer",
+       "--click Add --entry 'EDemoError=it broke' --press ok",
+       0,
+       {"options dialog closed with OK\n", "+T0=EDemoError\n", "+M0=it broke\n", "option set committed"}},
+      {"an entry dialog without an answer is cancelled, and says so",
+       "--click Add --press ok",
+       0,
+       {"entry dialog cancelled 1 time(s): no --entry answer for it\n", "  option set unchanged\n"}},
+      {"the registry key is written whole", "--press ok", 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
+      {"a bad command line", "--press maybe", 64, {}},
+      {"an answer without a scripted user", "--entry E=m", 64, {}},
   };
   for (const auto& c : cases) {
     TempFolder root;
     fs::create_directories(root.path() / "Bin");
     const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
-                                "' --root '" + root.path().string() + "' options --press " + c.press + " >'" +
+                                "' --root '" + root.path().string() + "' options " + c.arguments + " >'" +
                                 root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "' </dev/null";
     const int status = std::system(command.c_str());
     const std::string out = ReadBytes(root.Path("out.txt"));
-    ASSERT_TRUE(WIFEXITED(status)) << c.press;
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.press << "\n" << out << ReadBytes(root.Path("err.txt"));
-    EXPECT_NE(out.find(c.report), std::string::npos) << c.press << "\n" << out;
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name << "\n" << out << ReadBytes(root.Path("err.txt"));
+    for (const char* report : c.reports) EXPECT_NE(out.find(report), std::string::npos) << c.name << "\n" << out;
   }
 }
 

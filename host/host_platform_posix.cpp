@@ -32,7 +32,7 @@ RootDirRegistration::RootDirRegistration(const std::string& versionText, const s
   const std::string key = std::string(qhconsts::kHostKeyPrefix) + versionText;
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine, key,
                                              qhconsts::kRootDirValue, root);
-  where_ = "HKEY_LOCAL_MACHINE" + key + " (the host's registry stand-in)";
+  where_ = "HKEY_LOCAL_MACHINE\\" + key + " (the host's registry stand-in)";
 }
 
 RootDirRegistration::~RootDirRegistration() = default;

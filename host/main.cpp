@@ -3,7 +3,7 @@
 // after-compile events and telling on the terminal what the package did.
 //
 // Exit status: 0 every compile succeeded (options: OK), 1 a compile failed (options: Cancel),
-// 2 bad command line, 3 an error
+// 64 bad command line, 3 an error
 // (a package that cannot be loaded, an error out of the package, a file the host cannot use).
 
 #include <CLI/CLI.hpp>
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kExitCompileFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 64;  // as quillhook's, for the same kind of fault
 constexpr int kExitError = 3;
 
 // What a fresh host installation's default project options hold: no debug information, no map.
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   app.footer(
       "Exit codes: 0 every compile succeeded (a map warning shown still counts as success), or the "
       "options dialog closed with OK; 1 a compile failed, or the options dialog was cancelled; "
-      "2 a bad command line; 3 an error: the package could not be loaded, "
+      "64 a bad command line; 3 an error: the package could not be loaded, "
       "an error came out of it, or a file could not be read or written.");
   Settings settings;
   app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
@@ -199,12 +199,30 @@ int main(int argc, char** argv) {
   options->add_option("--click", settings.options.clicks,
                       "A scripted user first clicks this control (by name, repeatable); without --press a "
                       "person then takes over in the window, also in what the clicks opened");
+  options
+      ->add_option_function<std::vector<std::string>>(
+          "--entry",
+          [&settings](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) {
+              const auto equals = text.find('=');
+              settings.options.entries.push_back({text.substr(0, equals), text.substr(equals + 1)});
+            }
+          },
+          "With --press: the scripted user's answer TYPE=MESSAGE in the entry dialog a click on Add or Edit "
+          "opens (repeatable, one per such dialog, in order); an entry dialog without one is cancelled")
+      ->type_name("TYPE=MESSAGE")
+      ->check([](const std::string& text) {
+        const auto equals = text.find('=');
+        return equals == std::string::npos || equals == 0 ? std::string("expected TYPE=MESSAGE with a type") : std::string();
+      });
   app.require_subcommand(1);
 
   try {
     app.parse(argc, argv);
     if (build->parsed() && settings.command.empty())
       throw CLI::RequiredError("--compile (the compile command for build)");
+    if (!settings.options.entries.empty() && settings.options.press == qhhost::ScriptedPress::None)
+      throw CLI::ValidationError("--entry", "answers entry dialogs for a scripted user: give --press too");
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e);
     return code == 0 ? 0 : kExitUsage;

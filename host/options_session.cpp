@@ -1,5 +1,6 @@
 #include "host/options_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -70,9 +71,24 @@ std::optional<ClickProblem> ClickAll(forms::TForm& form, const std::vector<std::
 forms::HeadlessBackend::ModalScript ScriptedUser(const OptionsRequest& request, std::optional<ClickProblem>& problem) {
   return [&request, &problem](forms::TForm& form) {
     problem = ClickAll(form, request.clicks);
-    if (problem || form.ModalResult() != forms::TModalResult::None) return form.UserClose();
+    if (problem) return form.UserClose();
+    // A click on OK or Cancel has closed the form already, with its result.
+    if (form.ModalResult() != forms::TModalResult::None) return;
     if (request.press == ScriptedPress::Ok) form.UserEnter();
     else form.UserEscape();
+  };
+}
+
+// The scripted user in one entry dialog: types the type and the message, then presses Enter.
+forms::HeadlessBackend::ModalScript ScriptedEntryUser(const ScriptedEntry& entry) {
+  return [entry](forms::TForm& form) {
+    auto* type = static_cast<forms::TEdit*>(form.FindControl("ExceptionType"));
+    auto* message = static_cast<forms::TMemo*>(form.FindControl("ExceptionMessage"));
+    if (!type || type->Kind() != forms::ControlKind::Edit || !message || message->Kind() != forms::ControlKind::Memo)
+      throw platform::Error("the entry dialog has no ExceptionType edit and ExceptionMessage memo");
+    type->UserEdited(entry.type);
+    message->UserEdited(entry.message);
+    form.UserEnter();
   };
 }
 
@@ -128,7 +144,12 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   const std::string before = OptionSetText(package);
   const std::string defaultsBefore = ReadWholeFile(defaultOptions);
 
-  LoadedPackage caller(callerModule);
+  // The caller is no package a person installs in the IDE; it comes with the host.
+  if (!fs::exists(callerModule))
+    throw PackageError(callerModule + ": no such file; it is the options caller, the host's stand-in for another "
+                       "package that shows the dialog (not a package), and must lie beside the host's package "
+                       "builds, in " + fs::path(callerModule).parent_path().string());
+  LoadedPackage caller(callerModule, "options caller");
   auto show = reinterpret_cast<int (*)()>(caller.Symbol("QhShowOptionsDialog"));
   auto error = reinterpret_cast<const char* (*)()>(caller.Symbol("QhOptionsCallerError"));
   if (!show || !error) throw PackageError(callerModule + ": not the options caller");
@@ -147,6 +168,7 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
     }
   } else {
     scripted.QueueModal(ScriptedUser(request, problem));
+    for (const ScriptedEntry& entry : request.entries) scripted.QueueModal(ScriptedEntryUser(entry));
     installed = std::make_unique<forms::ScopedBackend>(scripted);
   }
   out.flush();  // what is said so far, before the dialog holds the host
@@ -155,6 +177,14 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   installed.reset();
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
   if (problem) throw platform::Error(problem->Message());
+  // Entry dialogs past the scripted answers were cancelled at once; say so, not silently.
+  if (request.press != ScriptedPress::None) {
+    const auto& shown = scripted.modalForms();
+    const auto entryDialogs = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), "MessageForm"));
+    if (entryDialogs > request.entries.size())
+      out << "entry dialog cancelled " << entryDialogs - request.entries.size()
+          << " time(s): no --entry answer for it\n";
+  }
 
   out << "options dialog closed with " << (result == 1 ? "OK" : "Cancel") << "\n";
   const std::string committed = LineDiff(before, OptionSetText(package), "option set");

@@ -17,10 +17,20 @@ namespace qhhost {
 // a person takes over after the scripted clicks, in a window.
 enum class ScriptedPress { None, Ok, Cancel };
 
+// What a scripted user types into one entry dialog (opened by a click on Add or Edit) before
+// pressing Enter.
+struct ScriptedEntry {
+  std::string type;
+  std::string message;
+};
+
 struct OptionsRequest {
   std::string project;              // a program project to open first; empty: none
   std::vector<std::string> clicks;  // controls a scripted user clicks first, by name ("Default")
   ScriptedPress press = ScriptedPress::None;
+  // The scripted user's answers in the entry dialogs the clicks open, in order; an entry dialog
+  // beyond them is cancelled (Esc).
+  std::vector<ScriptedEntry> entries;
 };
 
 // Shows the dialog of `package`; `callerModule` is the module that stands in for the other

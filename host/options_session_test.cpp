@@ -62,7 +62,7 @@ TEST(OptionsSessionTest, OkCommitsMarksTheProjectAndSavesTheDefaultOnlyWithAProj
     TempFolder root;
     const std::string project = root / "Demo.dpr";
     platform::WriteFileAtomically(project, "program Demo;\r\nbegin\r\nend.\r\n");
-    const Outcome got = RunOptions(root, {c.project ? project : "", {"Default", "SaveAll"}, c.press});
+    const Outcome got = RunOptions(root, {c.project ? project : "", {"Default", "SaveAll"}, c.press, {}});
     EXPECT_EQ(got.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(got.report.find("+Save All=1") != std::string::npos, c.committed) << c.name << "\n" << got.report;
     EXPECT_EQ(got.projectModified, c.modified) << c.name;
@@ -84,7 +84,7 @@ TEST(OptionsSessionTest, AClickThatCannotBeMadeIsAnErrorNamingTheControl) {
   for (const auto& c : cases) {
     TempFolder root;
     try {
-      RunOptions(root, {"", c.clicks, ScriptedPress::Ok});
+      RunOptions(root, {"", c.clicks, ScriptedPress::Ok, {}});
       ADD_FAILURE() << c.message << ": no error";
     } catch (const platform::Error& e) {
       EXPECT_EQ(std::string(e.what()), c.message);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/errors.h"
 
@@ -23,8 +24,8 @@ class PackageError : public platform::Error {
 class LoadedPackage {
  public:
   // Loads the shared library at `path`; its start-up runs now. Throws PackageError with the
-  // loader's reason.
-  explicit LoadedPackage(std::string path);
+  // loader's reason, calling the library `what` ("package", or what else it is).
+  explicit LoadedPackage(std::string path, std::string_view what = "package");
   // Unloads it; its shut-down runs now (unless something else still holds the library).
   ~LoadedPackage();
   LoadedPackage(const LoadedPackage&) = delete;

@@ -4,13 +4,13 @@
 
 namespace qhhost {
 
-LoadedPackage::LoadedPackage(std::string path) : path_(std::move(path)) {
+LoadedPackage::LoadedPackage(std::string path, std::string_view what) : path_(std::move(path)) {
   // RTLD_LOCAL: the package's own names stay its own; it shares the platform and host
   // interface libraries with the host through their single copies.
   handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    throw PackageError("cannot load package " + path_ + ": " + (reason ? reason : "unknown reason"));
+    throw PackageError("cannot load " + std::string(what) + " " + path_ + ": " + (reason ? reason : "unknown reason"));
   }
 }
 

@@ -12,12 +12,12 @@ HMODULE ToModule(void* handle) { return static_cast<HMODULE>(handle); }
 
 }  // namespace
 
-LoadedPackage::LoadedPackage(std::string path) : path_(std::move(path)) {
+LoadedPackage::LoadedPackage(std::string path, std::string_view what) : path_(std::move(path)) {
   // With a full path, the package's own imports (the platform and host interface DLLs) are
   // looked for in the package's folder first, wherever the host program lies.
   handle_ = LoadLibraryExA(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (handle_ == nullptr)
-    throw PackageError("cannot load package " + path_ + ": " + platform::Win32ErrorText(GetLastError()));
+    throw PackageError("cannot load " + std::string(what) + " " + path_ + ": " + platform::Win32ErrorText(GetLastError()));
 }
 
 LoadedPackage::~LoadedPackage() { Unload(); }

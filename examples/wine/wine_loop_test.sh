@@ -8,17 +8,28 @@
 # exception address then resolves with quillhook.exe lookup to the raising line. A message box
 # of the package is shown by the real MessageBoxA and answered by the host. Logging off takes
 # the unit out again, byte for byte.
-# Usage: wine_loop_test.sh WIN64_OUTPUT_DIR DWARF2MAP. Exit code 77 (skipped) when the win64
-# build, Wine or mingw-w64 is missing.
+#
+# With ARCHIVE (a release archive, scripts/dist.sh), the installation is that archive unpacked
+# under C:\Program Files\ of the fresh prefix, and every program runs from there by its Windows
+# path, not from the build; first the archive's own checks: its README has CR LF line ends,
+# quillhook.exe --help, an options set/show round trip, and libpath.exe adding and removing a
+# folder from a .bat file as the README shows it.
+# Usage: wine_loop_test.sh WIN64_OUTPUT_DIR DWARF2MAP [ARCHIVE]. Exit code 77 (skipped) when the
+# win64 build, Wine or mingw-w64 is missing.
 set -euo pipefail
 
 out=$1
 dwarf2map=$2
+archive=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
 installed=(quillhook-host.exe Quillhook5.dll libqhplatform.dll libqhtoolintf.dll libqhforms.dll quillhook.exe)
-wine_require "${installed[@]/#/$out/bin/}" "$out/tests/unix_run.exe"
+if [ -n "$archive" ]; then
+  wine_require "$archive" "$out/tests/unix_run.exe"
+else
+  wine_require "${installed[@]/#/$out/bin/}" "$out/tests/unix_run.exe"
+fi
 command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is missing (Debian package mingw-w64)"
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
 
@@ -29,21 +40,36 @@ $2"; }
 wine_session
 run() { "$wine" "$@" </dev/null 2>&1 | tr -d '\r'; }
 
-# The installation: one folder, as the README tells a Windows user to lay it out.
-install="$work/Quillhook"
-mkdir -p "$install"
-for f in "${installed[@]}"; do cp "$out/bin/$f" "$install/"; done
+# The installation: one folder, as the README tells a Windows user to lay it out, or the
+# archive's folder under C:\Program Files. bin FILE is how a program there is started.
+if [ -n "$archive" ]; then
+  folder=$(basename "$archive" .zip)
+  (cd "$WINEPREFIX/drive_c/Program Files" && cmake -E tar xf "$archive")
+  install="$WINEPREFIX/drive_c/Program Files/$folder"
+  [ -d "$install" ] || { echo "FAIL: $archive holds no folder $folder"; exit 1; }
+  bin() { echo "C:\\Program Files\\$folder\\$1"; }
+else
+  install="$work/Quillhook"
+  mkdir -p "$install"
+  for f in "${installed[@]}"; do cp "$out/bin/$f" "$install/"; done
+  bin() { echo "$install/$1"; }
+fi
 # Each file loads with Windows' own DLLs and the installation's, nothing else (no compiler run time).
-for f in "${installed[@]}"; do
-  dlls=$(x86_64-w64-mingw32-objdump -p "$install/$f" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+for f in "$install"/*.exe "$install"/*.dll; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
   for dll in $dlls; do
-    case $dll in
+    case ${dll^^} in
       KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | ADVAPI32.DLL | GDI32.DLL | COMCTL32.DLL | COMDLG32.DLL) ;;
-      LIBQHPLATFORM.DLL | LIBQHTOOLINTF.DLL | LIBQHFORMS.DLL) ;;
-      *) fail "$f imports $dll, which neither Windows nor the installation folder provides" ;;
+      *) [ -f "$install/$dll" ] ||
+           fail "$(basename "$f") imports $dll, which neither Windows nor the installation folder provides" ;;
     esac
   done
 done
+
+if [ -n "$archive" ]; then
+  # shellcheck source=archive_checks.sh
+  source "$here/archive_checks.sh"
+fi
 
 # Windows without an X server: Wine's null display driver still creates the message boxes.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
@@ -54,7 +80,7 @@ rm -f "$work/project/wine_loop_test.sh" "$work/project/unix_run.cpp"
 cd "$work/project"
 cp Demo.dpr "$work/Demo.dpr.original"
 cp "$out/tests/unix_run.exe" "$work/unix_run.exe"
-host=("$install/quillhook-host.exe" --package 5 --root "$(winpath "$work/root")")
+host=("$(bin quillhook-host.exe)" --package 5 --root "$(winpath "$work/root")")
 compile="\"$(winpath "$work/unix_run.exe")\" /bin/sh compile.sh \"$dwarf2map\""
 
 # Logging on, twice: the unit goes in, the table is appended once.
@@ -84,7 +110,7 @@ address=$(sed -n 's/^An unhandled exception occurred at \(\$[0-9A-F]*\).*/\1/p' 
 if [ -z "$address" ]; then
   fail "Demo.exe reported no unhandled exception"
 else
-  lookup=$(run "$install/quillhook.exe" lookup Demo.exe "$address") || fail "lookup: $lookup"
+  lookup=$(run "$(bin quillhook.exe)" lookup Demo.exe "$address") || fail "lookup: $lookup"
   echo "$lookup"
   line=$(grep -n 'raises here' pricing.c | cut -d: -f1)
   [ "$lookup" = "$address: Demo.dpr pricing.c:$line" ] || fail "lookup gave \"$lookup\", not pricing.c:$line"

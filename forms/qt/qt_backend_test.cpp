@@ -162,6 +162,43 @@ class QtBackendWiring : public QObject {
     QCOMPARE(f.pages->ActivePageIndex(), 0);
   }
 
+  void pageKeysChangePagesFromAnyWidgetAndTheTabsAreATabStop_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("page");
+    // From the first page of two; both directions wrap around.
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab)
+                                    << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 1;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
+    QTest::newRow("Tab alone moves the focus only") << int(Qt::Key_Tab) << Qt::KeyboardModifiers() << 0;
+  }
+
+  void pageKeysChangePagesFromAnyWidgetAndTheTabsAreATabStop() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, page);
+    TestForm f;
+    WhenModal([&](QWidget* window) {
+      auto* tabs = static_cast<QTabWidget*>(WidgetOf(*f.pages));
+      QTabBar* bar = tabs->findChild<QTabBar*>();
+      QVERIFY(bar);
+      // From the OK button, outside the tab widget.
+      QTest::keyClick(WidgetOf(*f.ok), Qt::Key(key), modifiers);
+      QCOMPARE(f.pages->ActivePageIndex(), page);
+      QCOMPARE(tabs->currentIndex(), page);
+      // The tabs take the focus by Tab, and Right then changes the page.
+      QVERIFY(bar->focusPolicy() & Qt::TabFocus);
+      f.pages->SetActivePageIndex(0);
+      bar->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(bar, Qt::Key_Right);
+      QCOMPARE(f.pages->ActivePageIndex(), 1);
+      window->close();
+    });
+    f.form.ShowModal();
+  }
+
   void theNameFilterKeepsADescriptionThatNamesItsPattern() {
     QCOMPARE(forms::qt::QtNameFilter("DLL project file (*.dpr)|*.dpr"), QStringLiteral("DLL project file (*.dpr)"));
     QCOMPARE(forms::qt::QtNameFilter("Projects|*.dpr;*.dpk|All|*"), QStringLiteral("Projects (*.dpr *.dpk);;All (*)"));

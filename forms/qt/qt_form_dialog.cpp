@@ -1,5 +1,6 @@
 #include "forms/qt/qt_form_dialog.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -33,6 +34,39 @@ FormDialog::FormDialog(TForm& form) : QDialog(nullptr, Qt::Dialog | Qt::MSWindow
   setFont(DialogFont(form.Font()));
   setFixedSize(form.Bounds().Width, form.Bounds().Height);
   setModal(true);
+  qApp->installEventFilter(this);
+}
+
+FormDialog::~FormDialog() { qApp->removeEventFilter(this); }
+
+namespace {
+
+// The key of a Qt key event as the control layer names it.
+KeyStroke StrokeOf(const QKeyEvent& event) {
+  KeyStroke stroke;
+  stroke.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+  stroke.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+  switch (event.key()) {
+    case Qt::Key_Tab: stroke.key = KeyName::Tab; break;
+    case Qt::Key_Backtab:  // Shift+Tab arrives as Backtab
+      stroke.key = KeyName::Tab;
+      stroke.shift = true;
+      break;
+    case Qt::Key_PageDown: stroke.key = KeyName::PageDown; break;
+    case Qt::Key_PageUp: stroke.key = KeyName::PageUp; break;
+    default: stroke.key = KeyName::Other;
+  }
+  return stroke;
+}
+
+}  // namespace
+
+bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return false;
+  const auto step = PageStepOfKey(StrokeOf(*static_cast<QKeyEvent*>(event)));
+  return step && form_.UserPageKey(*step);
 }
 
 void FormDialog::ShowResult() {

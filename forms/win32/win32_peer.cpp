@@ -34,7 +34,10 @@ Placement Win32Peer::ChildPlacement() const { return placement_; }
 
 void Win32Peer::StateChanged() {
   const TBounds& b = control_.Bounds();
-  if (control_.Kind() != ControlKind::Form && control_.Kind() != ControlKind::TabSheet)
+  const bool moved = !shownBounds_ || shownBounds_->Left != b.Left || shownBounds_->Top != b.Top ||
+                     shownBounds_->Width != b.Width || shownBounds_->Height != b.Height;
+  shownBounds_ = b;
+  if (moved && control_.Kind() != ControlKind::Form && control_.Kind() != ControlKind::TabSheet)
     SetWindowPos(window_, nullptr, placement_.origin.x + b.Left, placement_.origin.y + b.Top, b.Width, b.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   EnableWindow(window_, control_.Enabled());

@@ -12,6 +12,7 @@
 #include <windows.h>
 #undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
 
+#include <optional>
 #include <string>
 
 #include "forms/control.h"
@@ -36,7 +37,8 @@ class Win32Peer : public Peer {
   // Where the children's windows go.
   virtual Placement ChildPlacement() const;
 
-  // Shows the bounds and enabled state; derived peers add their own.
+  // Shows the bounds (when they changed since last shown: an up-down's edit keeps the width
+  // the up-down gave it) and the enabled state; derived peers add their own.
   void StateChanged() override;
 
   // Messages the control's window sent to its container.
@@ -51,6 +53,9 @@ class Win32Peer : public Peer {
   TControl& control_;
   HWND window_;
   Placement placement_;
+
+ private:
+  std::optional<TBounds> shownBounds_;
 };
 
 // Bytes of the ANSI code page, as the "A" calls take them.

@@ -149,7 +149,10 @@ class MemoPeer : public TextPeer {
 class TabSheetPeer;
 
 // Tabs; each page is a container window of its own inside the tab control's display area,
-// shown while its tab is selected.
+// shown while its tab is selected. The tab control is a tab stop itself (Left and Right then
+// change pages) and a container of its pages: the modal loop's Tab walk (win32_backend.cpp)
+// stops on it before it steps into the shown page, which the dialog manager, stepping into any
+// WS_EX_CONTROLPARENT window without stopping, would not.
 class PageControlPeer : public Win32Peer {
  public:
   PageControlPeer(TPageControl& control, const Placement& at)
@@ -298,13 +301,19 @@ class SpeedButtonPeer : public Win32Peer {
   }
 };
 
-// The arrows; each click is one step of the control, which writes the position into its edit.
+// The arrows; each click (or Up/Down in the edit) is one step of the control, which writes the
+// position into its edit. Attached to the edit as the component library attaches them: the
+// up-down takes its place at the edit's right edge (UDS_ALIGNRIGHT), drawn as one with it.
 class UpDownPeer : public Win32Peer {
  public:
   UpDownPeer(TUpDown& control, const Placement& at)
-      : Win32Peer(control, MakeChildWindow(control, at, 0, UPDOWN_CLASSA, 0), at) {
+      : Win32Peer(control, MakeChildWindow(control, at, 0, UPDOWN_CLASSA, UDS_ALIGNRIGHT | UDS_ARROWKEYS), at) {
     SendMessageA(window_, UDM_SETRANGE32, control.Min(), control.Max());
+    if (auto* edit = static_cast<Win32Peer*>(control.Associate().peer()))
+      SendMessageA(window_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit->window()), 0);
   }
+  // The buddy placed the up-down; the control's bounds stay the layout's.
+  void StateChanged() override { EnableWindow(window_, control_.Enabled()); }
   LRESULT Notify(NMHDR* header) override {
     if (header->code != UDN_DELTAPOS) return 0;
     const auto* change = reinterpret_cast<NMUPDOWN*>(header);

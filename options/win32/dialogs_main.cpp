@@ -7,7 +7,7 @@
 //        qh-dialogs entry TYPE
 //   options: loads OPTIONFILE into the option set, shows the options dialog on page PAGE (0-3);
 //            with COUNT, puts it into "Number of errors to save:" once the dialog is up.
-//            Prints the result and the committed count afterwards.
+//            Prints the result and the committed count afterwards, then the page it was on.
 //   remove:  loads OPTIONFILE, shows the options dialog with the second ignored exception
 //            selected and clicks Remove: the window told is the question box. Once it is
 //            answered, clicks OK and prints how many exception types were committed.
@@ -96,6 +96,7 @@ int ShowOptions(const std::string& file, int page, const char* count) {
   SetTimer(nullptr, 0, 200, Shown);
   const forms::TModalResult result = dialog.ShowModal();
   std::printf("result %s; committed Errors Number %d\n", ResultName(result), qhoption::LErrorsNumber);
+  std::printf("page %d\n", dialog.Big->ActivePageIndex());
   return 0;
 }
 

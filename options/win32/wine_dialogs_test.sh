@@ -31,7 +31,8 @@ pictures=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/wine_session.sh
 source "$here/../../scripts/wine_session.sh"
-installed=(quillhook-host.exe Quillhook5.dll qhoptionscaller5.dll libqhplatform.dll libqhforms.dll libqhtoolintf.dll)
+installed=(quillhook-host.exe Quillhook5.dll qhoptionscaller5.dll libqhplatform.dll libqhforms.dll libqhtoolintf.dll
+           quillhook.exe)
 wine_require "$out/tests/qh-dialogs.exe" "${installed[@]/#/$out/bin/}"
 for tool in Xvfb xdotool import convert identify; do
   command -v "$tool" >/dev/null || skip "$tool is missing (Debian packages xvfb, xdotool, imagemagick)"
@@ -170,7 +171,9 @@ show() {
     fail "$name: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
   else
     [ "$file" = - ] || picture "$name" "$geometry" "$file"
-    xdotool key "$key" || fail "$name: xdotool key $key failed"
+    # KEY may be several keys, pressed in turn.
+    # shellcheck disable=SC2086
+    xdotool key $key || fail "$name: xdotool key $key failed"
   fi
   gone "$name" "$pid"
   wait "$pid" 2>/dev/null || fail "$name: qh-dialogs ended with $?"
@@ -182,6 +185,13 @@ expect() { [ "$result" = "$2" ] || fail "$1: \"$result\", not \"$2\""; }
 
 show "options, Esc" win32-options-exceptions.png Escape options "$options" 0
 expect "options, Esc" "result Cancel; committed Errors Number 100"
+# The keyboard alone changes pages: the page keys from anywhere, both ways round, and the page
+# tabs, the first tab stop, by Right once Tab has gone round to them again.
+show "page keys" - "Tab ctrl+Tab ctrl+Tab ctrl+shift+Tab ctrl+Next ctrl+Next ctrl+Prior ctrl+Prior ctrl+Prior ctrl+Prior Escape" \
+  options "$options" 0
+grep -qx 'page 3' <(tr -d '\r' <"$work/out") || fail "page keys: $(tr '\n' ' ' <"$work/out")"
+show "page tabs, a tab stop" - "Tab Tab shift+Tab shift+Tab Right Escape" options "$options" 0
+grep -qx 'page 1' <(tr -d '\r' <"$work/out") || fail "page tabs, a tab stop: $(tr '\n' ' ' <"$work/out")"
 show "DLL page" win32-options-dll.png Escape options "$options" 1
 show "e-mail page" win32-options-email.png Escape options "$options" 2
 show "log-file page, count changed, Esc" - Escape options "$options" 3 321
@@ -318,5 +328,42 @@ report=$(package_file Renamed.dll) || status=$?
 grep -q 'Renamed.dll: the options command needs a package file named Quillhook5.dll' <<<"$report" ||
   fail "$c: no error naming the file:
 $report"
+
+# quillhook.exe options edit FILE: the options dialog as a Win32 window. Esc leaves FILE byte for
+# byte (exit 1); Enter saves the option set into it beside its other section (exit 0); a FILE
+# that cannot be read is said so, with exit 1, and no window.
+printf '[Compiler]\r\nD=1\r\n' >"$work/Edit.dof"
+cp "$work/Edit.dof" "$work/Edit.before"
+edit=("$work/host/quillhook.exe" options edit "$(winpath "$work/Edit.dof")")
+# edit_with CASE KEY: quillhook.exe options edit on the file, KEY pressed in its window; the
+# exit status in $status, the output in $report.
+edit_with() {
+  local pid
+  start "$1" "$work/report" "${edit[@]}"
+  pid=$started
+  act "$1" "$options_title" key "$2" || true
+  gone "$1" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  report=$(tr -d '\r' <"$work/report")
+}
+
+c="options edit, Esc"
+edit_with "$c" Escape
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1: $report"
+grep -q '^cancelled' <<<"$report" || fail "$c: no 'cancelled' in $report"
+cmp -s "$work/Edit.dof" "$work/Edit.before" || fail "$c: the file changed"
+
+c="options edit, Enter"
+edit_with "$c" Return
+[ "$status" = 0 ] || fail "$c: exit status $status, not 0: $report"
+grep -q '^\[Errantscribe\]' "$work/Edit.dof" || fail "$c: no [Errantscribe] section saved"
+head -c "$(wc -c <"$work/Edit.before")" "$work/Edit.dof" | cmp -s - "$work/Edit.before" ||
+  fail "$c: the [Compiler] section changed"
+
+c="options edit, a folder for FILE"
+status=0
+report=$("$wine" "$work/host/quillhook.exe" options edit "$(winpath "$work")" </dev/null 2>&1 | tr -d '\r') || status=$?
+[ "$status" = 1 ] && [ -n "$report" ] || fail "$c: exit status $status, not 1 with a message: $report"
 
 wine_finish "dialog"

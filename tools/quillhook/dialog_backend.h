@@ -8,8 +8,8 @@
 
 namespace quillhook {
 
-// The backend that shows the dialog in this build: Qt on Linux. The Windows build offers none
-// yet and throws platform::Error, which tells to use `options set` instead.
+// The backend that shows the dialog in a real window in this build: Qt on Linux; null on
+// Windows, where the control layer's default, the Win32 backend, already does.
 std::unique_ptr<forms::Backend> MakeDialogBackend();
 
 }  // namespace quillhook

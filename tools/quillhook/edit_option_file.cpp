@@ -26,7 +26,7 @@ struct MessagesUnitScope {
 int EditOptionFile(const std::string& file) {
   qhoption::LoadLogOptions(file);
   const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
-  const forms::ScopedBackend installed(*backend);
+  const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
   // Made after the backend, so its windows go before the toolkit does.
   qhoption::TOptionsForm dialog;
