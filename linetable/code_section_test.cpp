@@ -73,7 +73,9 @@ TEST(CodeSection, EveryPrefixIsReadWithinItsBytes) {
     for (std::size_t n = 0; n < c.bytes.size(); ++n) {
       const Bytes prefix(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(n));
       const std::optional<CodeSection> code = DecodeCodeSection(prefix);
-      if (code && c.expected) EXPECT_EQ(code->end, c.expected->end) << n << " bytes";
+      if (code && c.expected) {
+        EXPECT_EQ(code->end, c.expected->end) << n << " bytes";
+      }
     }
   }
 }
