@@ -4,11 +4,14 @@
 #include "platform/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/line_break.h"
+#include "platform/replace_lock.h"
 #include "platform/whole_file.h"
 
 namespace qhaddin {
 
 UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
+  // Held from the read to the replace, so that a concurrent edit starts from this one's result.
+  const platform::ReplaceLock lock(path);
   const std::optional<std::string> bytes = platform::ReadFileIfExists(path);
   if (!bytes) throw platform::FileOpenError(path, "no such file");
   const UsesEdit edit = PlanUsesEdit(*bytes, activate, platform::LineBreakOf(*bytes));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/atomic_replace.h"
+#include "platform/regular_file_posix.h"
 #include "platform/temporary_name.h"
 #include "platform/unique_fd.h"
 
@@ -42,13 +43,13 @@ std::string ReplacementTarget(const std::string& path) {
   return resolved;
 }
 
+}  // namespace
+
 std::string ParentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-}  // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacementTarget(path);

@@ -20,14 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using platform::test::ReadBytes;
+using platform::test::ShellQuote;
 using platform::test::TempFolder;
 using platform::test::WriteBytes;
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 struct Result {
   int exitCode = -1;

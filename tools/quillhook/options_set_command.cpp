@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "options/option_file.h"
 #include "options/qh_option.h"
 #include "platform/errors.h"
 #include "platform/whole_file.h"
@@ -85,9 +86,10 @@ Command AddOptionsSetCommand(CLI::App& options, std::string& file) {
               PrintError(std::string("options set: ") + error.what());
               return kExitUsage;
             }
-            qhoption::LoadLogOptions(file);
-            for (const OptionChange& change : changes) ApplyChange(change);
-            qhoption::SaveLogOptions(file);
+            // Locked from the load to the save: a concurrent set waits and starts from this result.
+            qhoption::EditOptionFile(file, [&] {
+              for (const OptionChange& change : changes) ApplyChange(change);
+            });
             return kExitSuccess;
           },
           &file};
