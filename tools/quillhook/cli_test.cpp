@@ -90,7 +90,8 @@ const CliCase kCases[] = {
     // The command line itself: help anywhere, usage errors apart from the operations' codes.
     {"HelpListsSubcommands", Exe::Fresh, {"--help"}, 0, "symbolize", ""},
     {"SubcommandHelpGivesExitCodes", Exe::Fresh, {"lookup", "--help"}, 0, "Exit codes", ""},
-    {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "subcommand"},
+    {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "quillhook: A subcommand is required"},
+    {"MissingFileIsUsageErrorWithPrefix", Exe::Fresh, {"options", "show"}, 64, "", "quillhook: file is required"},
     {"UnknownHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", "6"}, 64, "", "6"},
     {"UnknownCommandWithHelpIsUsageError", Exe::Fresh, {"nosuch", "--help"}, 64, "", "no command named \"nosuch\""},
     {"UnknownOptionsCommandWithHelpIsUsageError", Exe::Fresh, {"options", "nosuch", "--help"}, 64, "", "run 'quillhook options --help'"},
@@ -191,12 +192,20 @@ TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchang
 }
 
 // Reports that do not reach standard output are failures.
+// Every command that succeeds fails when its report is lost; a change it made stays made.
 TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
   Prepare(Exe::Appended);
+  WriteBytes(dir_ / "Demo.dof", "[Errantscribe]\r\nActivate=0\r\n");
   for (const char* redirect : {">/dev/full", ">&-"}) {
+    WriteBytes(dir_ / "Demo.dpr", "program Demo;\r\nuses Forms;\r\nbegin end.\r\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
                                                  {"dump", "--json", "Demo.exe"},
-                                                 {"lookup", "Demo.exe", "0x44F40"}}) {
+                                                 {"lookup", "Demo.exe", "0x44F40"},
+                                                 {"options", "show", "Demo.dof"},
+                                                 {"options", "show", "--json", "Demo.dof"},
+                                                 {"uses", "on", "Demo.dpr"},
+                                                 {"append", "Demo.exe"},
+                                                 {"--help"}}) {
       std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY);
       for (const std::string& arg : args) command += " " + ShellQuote(arg);
       command += std::string(" ") + redirect + " 2>stderr.txt";
@@ -204,6 +213,7 @@ TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args[0] << " " << redirect;
       EXPECT_NE(ReadBytes(dir_ / "stderr.txt").find("standard output"), std::string::npos) << args[0] << " " << redirect;
     }
+    EXPECT_NE(ReadBytes(dir_ / "Demo.dpr").find("Errantscribe"), std::string::npos) << "uses on was done";
   }
 }
 
