@@ -136,6 +136,8 @@ const CliCase kCases[] = {
     {"OptionsShowOfFolderIsOne", Exe::Fresh, {"options", "show", "."}, 1, "", "quillhook: .: "},
     {"OptionsSetUnknownNameIsUsageError", Exe::Fresh, {"options", "set", "New.dof", "Nope=1"}, 64, "", "the names are Activate, "},
     {"OptionsSetIntoMissingFolderIsOne", Exe::Fresh, {"options", "set", "gone/New.dof", "Activate=0"}, 1, "", "gone/New.dof"},
+    {"OptionsSetUnignoreOfUnlistedTypeSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--unignore", "ENope"}, 0, "", "quillhook: options set: --unignore ENope: not listed in New.dof"},
+    {"OptionsSetRemoveDllOfUnlistedProjectSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--dll", "A.dpr", "--remove-dll", "B.dpr"}, 0, "", "--remove-dll B.dpr: not listed"},
     {"OptionsSetWithMissingMessageFileIsOne", Exe::Fresh, {"options", "set", "New.dof", "--email-message-file", "None.txt"}, 1, "", "None.txt: no such file"},
 
     // symbolize (its annotation itself is tested in symbolize_test.cpp)

@@ -72,4 +72,24 @@ TEST_F(OptionsCli, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite) {
   EXPECT_NE(text.find("=Two.dpr\r\n"), std::string::npos) << text;
 }
 
+// The message's lines from a file or from standard input ("-"); a zero byte is refused with an
+// error that names where it came from, and the option file is left alone.
+TEST_F(OptionsCli, MessageFileFromStandardInputAndZeroBytesNamed) {
+  ASSERT_EQ(Shell("printf 'Hello,\\r\\nbye' | \"$Q\" options set m.dof --email-message-file - 2>err.txt"), 0)
+      << ReadBytes(dir_ / "err.txt");
+  EXPECT_NE(ReadBytes(dir_ / "m.dof").find("Line Count=2\r\nLine0=Hello,\r\nLine1=bye\r\n"),
+            std::string::npos)
+      << ReadBytes(dir_ / "m.dof");
+
+  const std::string before = ReadBytes(dir_ / "m.dof");
+  WriteBytes(dir_ / "zero.txt", std::string("a\0b", 3));
+  EXPECT_EQ(Shell("\"$Q\" options set m.dof --email-message-file zero.txt 2>err.txt"), 1);
+  EXPECT_NE(ReadBytes(dir_ / "err.txt").find("quillhook: zero.txt: holds a zero byte at offset 1"), std::string::npos)
+      << ReadBytes(dir_ / "err.txt");
+  EXPECT_EQ(Shell("printf 'a\\000' | \"$Q\" options set m.dof --email-message-file - 2>err.txt"), 1);
+  EXPECT_NE(ReadBytes(dir_ / "err.txt").find("standard input: holds a zero byte"), std::string::npos)
+      << ReadBytes(dir_ / "err.txt");
+  EXPECT_EQ(ReadBytes(dir_ / "m.dof"), before);
+}
+
 }  // namespace
