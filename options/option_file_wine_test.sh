@@ -25,7 +25,9 @@ win() { winpath "$work/$1"; }
 # a UTF-8 byte-order mark; values that end in 0x1A or start with a form feed, a zero byte in a
 # value; a header "[Errantscribe]x]", whose name ends at the last ']' and so is another section.
 variants() {
-  { printf '\357\273\277'; cat "$work/base.ini"; } >"$work/bom.ini"
+  # With the mark, Windows takes the text as UTF-8 and converts it to the ANSI code page (the
+  # file's Windows-1252 bytes would come back as '?'); ours keeps the bytes. ASCII reads the same.
+  { printf '\357\273\277'; LC_ALL=C perl -pe 's/[\x80-\xFF]/x/g' "$work/base.ini"; } >"$work/bom.ini"
   perl -pe 's/^(Email Address=).*\r$/$1v\x1A\r/; s/^(Email Object=).*\r$/$1\fw\r/; s/^(DLL0=).*\r$/$1a\x00b\r/' \
     "$work/base.ini" >"$work/bytes.ini"
   { printf '[Errantscribe]x]\r\nActivate=7\r\nDLL Count=0\r\n'; cat "$work/base.ini"; } >"$work/header.ini"
