@@ -1,6 +1,7 @@
 #include "tools/quillhook/option_report.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <array>
 
 #include "options/option_keys.h"
@@ -53,11 +54,15 @@ std::string ScalarText(const OptionKey& row, bool json) {
 
 }  // namespace
 
-std::string OptionsText(const std::vector<std::string>& defaulted) {
+std::string OptionsText(const std::vector<std::string>& defaulted,
+                        const std::map<std::string, std::string>& notes) {
   std::string out;
+  // Looked up once per line: a long list of defaulted entries must not make this quadratic.
+  const std::unordered_set<std::string> fromDefault(defaulted.begin(), defaulted.end());
   auto line = [&](const std::string& key, const std::string& value) {
     out.append(key).append(" = ").append(value);
-    if (std::find(defaulted.begin(), defaulted.end(), key) != defaulted.end()) out += " (default)";
+    if (fromDefault.count(key)) out += " (default)";
+    if (const auto note = notes.find(key); note != notes.end()) out.append(" (").append(note->second).append(")");
     out += '\n';
   };
   for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {

@@ -92,4 +92,13 @@ TEST_F(OptionsCli, MessageFileFromStandardInputAndZeroBytesNamed) {
   EXPECT_EQ(ReadBytes(dir_ / "m.dof"), before);
 }
 
+// A negative list count loads as an empty list; show says what the file holds.
+TEST_F(OptionsCli, ShowNotesANegativeCount) {
+  WriteBytes(dir_ / "neg.dof", "[Errantscribe]\r\nCount=-2\r\nDLL Count=1\r\nDLL0=A.dpr\r\n");
+  ASSERT_EQ(Shell("\"$Q\" options show neg.dof >shown.txt"), 0);
+  const std::string shown = ReadBytes(dir_ / "shown.txt");
+  EXPECT_NE(shown.find("\nCount = 0 (the file holds -2, read as an empty list)\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\nDLL Count = 1\n"), std::string::npos) << shown;
+}
+
 }  // namespace
