@@ -273,12 +273,17 @@ TEST_F(QuillhookCli, ControlBytesInNamesAreEscaped) {
   WriteBytes(dir_ / "Demo.map", map);
   ASSERT_EQ(Run({"append", "Demo.exe"}).exitCode, 0);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
-                                               {"lookup", "Demo.exe", "0x44F40"}}) {
-    const Result result = Run(args);
+                                               {"lookup", "Demo.exe", "0x44F40"},
+                                               {"symbolize", "Demo.exe"}}) {
+    const Result result = Run(args, "crash at 0001:00044F40\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << args[0];
     EXPECT_NE(result.out.find("\\x1B]0;pwned\\x07Unit1.pas"), std::string::npos) << result.out;
   }
+  // A file name from the command line, echoed by an error message.
+  const Result missing = Run({"dump", "\x1b]0;pwned\x07.exe"});
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("\\x1B]0;pwned\\x07.exe"), std::string::npos) << missing.err;
 }
 
 TEST_F(QuillhookCli, SecondAppendAddsNothing) {

@@ -12,11 +12,14 @@
 #include "platform/errors.h"
 #include "platform/file_size_limit.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 
-void PrintError(std::string_view message) { std::cerr << "quillhook: " << message << '\n'; }
+// Messages echo file names from the command line and names from files: escaped, they cannot
+// drive the terminal.
+void PrintError(std::string_view message) { std::cerr << "quillhook: " << EscapeControls(message) << '\n'; }
 
 }  // namespace quillhook
 

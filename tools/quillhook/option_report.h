@@ -17,7 +17,7 @@ std::string OptionsText(const std::vector<std::string>& defaulted,
 
 // One JSON object: each scalar under its key name (Booleans, numbers, strings), then
 // "Exceptions" (a list of {"Type", "Message"}), "DLLs" and "EMail Message" (lists of strings).
-// Bytes above 0x7F are escaped as the Latin-1 character of the same value.
+// Strings follow the shared text rule of json_text.h (UTF-8, or Windows-1252 converted).
 std::string OptionsJson();
 
 }  // namespace quillhook
