@@ -17,22 +17,6 @@ namespace platform {
 
 namespace {
 
-// Whether the permission bits let this process write the file. Checked by mode, as Windows
-// checks its read-only attribute: the rename of a replacement needs only the folder's write
-// permission, and root passes every access check, so neither stops a read-only file being
-// replaced. Root goes by the owner's bit.
-bool WritableByMode(const struct stat& info) {
-  const uid_t user = ::geteuid();
-  if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) != 0;
-  bool inGroup = ::getegid() == info.st_gid;
-  if (!inGroup) {
-    gid_t groups[256];
-    const int count = ::getgroups(256, groups);
-    for (int i = 0; i < count && !inGroup; ++i) inGroup = groups[i] == info.st_gid;
-  }
-  return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
-}
-
 // The file a write to `path` must replace: the target of a symbolic link, so that the link
 // stays a link; also the target of a dangling link, which the write then creates. A loop of
 // links is refused.
@@ -52,6 +36,22 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 }  // namespace
+
+// Whether the permission bits let this process write the file. Checked by mode, as Windows
+// checks its read-only attribute: the rename of a replacement needs only the folder's write
+// permission, and root passes every access check, so neither stops a read-only file being
+// replaced. Root goes by the owner's bit.
+bool WritableByMode(const struct stat& info) {
+  const uid_t user = ::geteuid();
+  if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) != 0;
+  bool inGroup = ::getegid() == info.st_gid;
+  if (!inGroup) {
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count && !inGroup; ++i) inGroup = groups[i] == info.st_gid;
+  }
+  return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
 
 std::string ParentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');

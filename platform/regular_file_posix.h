@@ -18,6 +18,11 @@ int OpenRegular(const std::string& path, int flags, const char* doing, struct st
 // naming `path` when it cannot be taken.
 void WaitForExclusiveLock(int fd, const std::string& path);
 
+// Whether the permission bits let this process write the file. Checked by mode, as Windows
+// checks its read-only attribute: root passes every access check, so root goes by the owner's
+// bit; a read-only file is refused alike for everyone.
+bool WritableByMode(const struct stat& info);
+
 // The folder holding `path`: "." for a bare name.
 std::string ParentFolder(const std::string& path);
 

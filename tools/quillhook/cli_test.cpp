@@ -169,6 +169,17 @@ TEST_F(QuillhookCli, FailedAppendLeavesExecutableUnchanged) {
   EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
 }
 
+// A read-only executable is refused by its mode, as option files and programs are, even for
+// root (whom the system's own access check lets through).
+TEST_F(QuillhookCli, ReadOnlyExecutableIsRefusedEvenForRoot) {
+  const std::string before = ReadBytes(dir_ / "Demo.exe");
+  fs::permissions(dir_ / "Demo.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Result result = Run({"append", "Demo.exe"});
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_NE(result.err.find("Demo.exe: cannot open for writing: the file is read-only"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
+}
+
 // Past a file-size limit the append fails with a message and is cut back; the process is not
 // killed half way through, which would leave half a table.
 TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchanged) {
