@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addin/pascal_lexer.h"
+#include "platform/ascii_text.h"
 #include "options/qh_consts.h"
 
 namespace qhaddin {
@@ -15,6 +16,7 @@ struct Entry {
   std::size_t end = 0;        // one past the name, or past its `in '...'` file
   bool bareName = false;      // a single identifier without dots or `in`
   bool isRuntimeUnit = false;
+  bool mustStayFirst = false;  // a unit of kUnitsThatStayFirst
   std::optional<Token> comma;  // the comma that follows it
 };
 
@@ -41,11 +43,14 @@ UsesClause ReadUsesClause(std::string_view text, const std::vector<Token>& token
     Entry entry;
     entry.begin = tokens[i].begin;
     entry.isRuntimeUnit = IsWord(text, tokens[i], qhconsts::kRuntimeUnitName);
+    entry.mustStayFirst = std::any_of(kUnitsThatStayFirst.begin(), kUnitsThatStayFirst.end(),
+                                      [&](std::string_view unit) { return IsWord(text, tokens[i], unit); });
     entry.bareName = true;
     ++i;
     while (have(i) && IsSymbol(text, tokens[i], '.') && have(i + 1) &&
            tokens[i + 1].kind == TokenKind::Identifier) {
       entry.isRuntimeUnit = false;
+      entry.mustStayFirst = false;
       entry.bareName = false;
       i += 2;
     }
@@ -80,14 +85,13 @@ std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view 
   const Entry& entry = clause.entries[index];
   // Exactly what an insertion put there, with any of the line breaks an entry may have been
   // inserted with (the editor's CR LF also in a file that otherwise uses LF): take those
-  // bytes out again.
-  if (index == 0 && entry.bareName && entry.comma && entry.comma->begin == entry.end) {
+  // bytes out again. It stands right after USES, or after the units that stay first.
+  if (entry.bareName && entry.comma && entry.comma->begin == entry.end) {
     for (std::string_view lineBreak : {"\r\n", "\n", "\r"}) {
       const std::string inserted = UsesEntryText(lineBreak);
-      if (entry.comma->end - clause.uses.end == inserted.size() &&
-          text.substr(clause.uses.end, inserted.size()) == inserted) {
-        return std::pair{clause.uses.end, entry.comma->end};
-      }
+      const std::size_t lead = inserted.size() - (entry.comma->end - entry.begin);
+      if (entry.begin >= lead && text.substr(entry.begin - lead, inserted.size()) == inserted)
+        return std::pair{entry.begin - lead, entry.comma->end};
     }
   }
   if (entry.comma) {
@@ -104,6 +108,41 @@ std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view 
     return std::pair{clause.uses.begin, clause.semicolon->end};
   }
   return std::nullopt;
+}
+
+// Whether the comment [begin, end) closes a conditional ({$ENDIF}, {$IFEND}, (*$ENDIF*)).
+bool ClosesConditional(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
+  const std::size_t open = text[comment.first] == '{' ? 1 : 2;
+  if (comment.second - comment.first < open + 1 || text[comment.first + open] != '$') return false;
+  std::string_view word = text.substr(comment.first + open + 1, comment.second - comment.first - open - 1);
+  word = word.substr(0, std::min(word.size(), std::size_t{5}));
+  return platform::AsciiIEquals(word, "ENDIF") || platform::AsciiIEquals(word, "IFEND");
+}
+
+// Where the new entry goes: right after USES, or after the leading run of units that must stay
+// first (with the {$ENDIF} that closes a conditional around the last of them).
+void PlanInsertion(std::string_view text, const Lexed& lexed, const UsesClause& clause,
+                   std::string_view lineBreak, UsesEdit& edit) {
+  std::size_t run = 0;
+  while (run < clause.entries.size() && clause.entries[run].mustStayFirst) ++run;
+  edit.copyTo = clause.uses.end;
+  edit.insertText = UsesEntryText(lineBreak);
+  if (run == 0) return;
+  const Entry& last = clause.entries[run - 1];
+  if (!last.comma) {
+    // The whole clause is such units: the entry goes last, before the semicolon.
+    if (!clause.semicolon) return;
+    edit.copyTo = last.end;
+    edit.insertText = "," + std::string(lineBreak) + "  " + std::string(qhconsts::kRuntimeUnitName);
+    return;
+  }
+  std::size_t at = last.comma->end;
+  for (const auto& comment : lexed.comments) {
+    if (comment.first < at) continue;
+    if (comment.first != SkipBlanks(text, at) || !ClosesConditional(text, comment)) break;
+    at = comment.second;
+  }
+  edit.copyTo = at;
 }
 
 }  // namespace
@@ -159,8 +198,7 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     edit.finding = UsesFinding::AlreadySo;
   } else if (activate) {
     edit.finding = UsesFinding::InsertDue;
-    edit.copyTo = clause.uses.end;
-    edit.insertText = UsesEntryText(lineBreak);
+    PlanInsertion(source, lexed, clause, lineBreak, edit);
   } else {
     const auto span = RemovalSpan(source, clause, *named);
     if (!span || lexed.CommentWithin(span->first, span->second)) {

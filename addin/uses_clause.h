@@ -9,6 +9,7 @@
 // outside the edit.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -21,6 +22,14 @@ namespace qhaddin {
 // starts in the window is read to its end, past the window when it runs on, so that an entry
 // inserted near the window's end is seen again by the next compile.
 inline constexpr std::size_t kUsesWindow = 10000;
+
+// Units that must be the very first entries of a program's uses clause: the shared memory
+// manager of programs that pass strings to DLLs, replacement memory managers, and Free Pascal's
+// C memory manager, thread manager and heap tracer. A unit put before them would allocate with
+// one memory manager what is freed with another. Matched as whole identifiers without regard
+// to letter case; the runtime unit goes right after the leading run of them.
+inline constexpr std::array<std::string_view, 7> kUnitsThatStayFirst = {
+    "ShareMem", "SimpleShareMem", "FastMM4", "FastMM5", "cmem", "cthreads", "heaptrc"};
 
 // The line break of the host's editor buffers; the inserted entry starts with it.
 inline constexpr std::string_view kEditorLineBreak = "\r\n";
@@ -51,7 +60,10 @@ std::string UsesEntryText(std::string_view lineBreak = kEditorLineBreak);
 
 // Plans the edit of `source` for logging on (`activate`) or off. The new entry goes right after
 // the USES keyword, so it never splits a line break; `lineBreak` is the one the entry begins
-// with. A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR,
+// with. When the clause starts with units of kUnitsThatStayFirst (one wrapped in a conditional
+// such as "{$IFDEF UNIX}cthreads,{$ENDIF}" counts), it goes after the last of them and the
+// conditional's end instead; when the clause holds nothing else, as its last entry
+// (",<line break>  Errantscribe" before the semicolon). A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR,
 // it was put in) when it stands right after USES, and any other entry together with the comma
 // that separates it from its neighbour and the blanks between, so that the clause still
 // compiles and a comment after the neighbour (the host's {Form1}) stays; an entry with a

@@ -83,14 +83,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "uses" + kEntry + "\r\n  ErrantscribeExtras, Errantscribe.Core, UsesHelper;\r\n"
                    "const S = 'uses Errantscribe,';\r\nbegin end."},
         InsertCase{"ConditionalDirectivesInTheClause",
-                   "program Demo;\r\n{$APPTYPE CONSOLE}\r\nuses\r\n  {$IFDEF DEBUG}FastMM4,{$ENDIF}\r\n  SysUtils;",
+                   "program Demo;\r\n{$APPTYPE CONSOLE}\r\nuses\r\n  {$IFDEF DEBUG}Forms,{$ENDIF}\r\n  SysUtils;",
                    "program Demo;\r\n{$APPTYPE CONSOLE}\r\nuses" + kEntry +
-                       "\r\n  {$IFDEF DEBUG}FastMM4,{$ENDIF}\r\n  SysUtils;"},
+                       "\r\n  {$IFDEF DEBUG}Forms,{$ENDIF}\r\n  SysUtils;"},
+        InsertCase{"MemoryManagerLaterInTheClauseDoesNotCount",
+                   "program Demo;\r\nuses SysUtils, FastMM4;\r\nbegin end.",
+                   "program Demo;\r\nuses" + kEntry + " SysUtils, FastMM4;\r\nbegin end."},
+        InsertCase{"LongerOrDottedNamesDoNotCount",
+                   "program Demo;\r\nuses ShareMemX, Lib.cmem, SysUtils;",
+                   "program Demo;\r\nuses" + kEntry + " ShareMemX, Lib.cmem, SysUtils;"},
         InsertCase{"CommentRightAfterUses", "program Demo;\r\nuses{ units }\r\n  Forms;",
                    "program Demo;\r\nuses" + kEntry + "{ units }\r\n  Forms;"},
         InsertCase{"NameOnlyInAnotherUsesClauseLater",
                    "program Demo;\r\nuses Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end.",
                    "program Demo;\r\nuses" + kEntry + " Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Units that must stay first (the memory managers, Free Pascal's cmem, cthreads, heaptrc): the
+// entry goes after the leading run of them, conditionals around them included; on then off
+// gives the source back byte for byte.
+class StayFirstTest : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(StayFirstTest, InsertsAfterTheUnitsThatStayFirstAndRemovalGivesTheSourceBack) {
+  const InsertCase& c = GetParam();
+  const UsesEdit insert = PlanUsesEdit(c.source, true);
+  ASSERT_EQ(insert.finding, UsesFinding::InsertDue);
+  const std::string inserted = ApplyUsesEdit(c.source, insert);
+  EXPECT_EQ(inserted, c.expected);
+  EXPECT_EQ(PlanUsesEdit(inserted, true).finding, UsesFinding::AlreadySo);
+  const UsesEdit remove = PlanUsesEdit(inserted, false);
+  ASSERT_EQ(remove.finding, UsesFinding::RemoveDue);
+  EXPECT_EQ(ApplyUsesEdit(inserted, remove), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramSources, StayFirstTest,
+    ::testing::Values(
+        InsertCase{"ShareMemFirst", "program Demo;\r\nuses\r\n  ShareMem,\r\n  SysUtils;\r\nbegin end.",
+                   "program Demo;\r\nuses\r\n  ShareMem," + kEntry + "\r\n  SysUtils;\r\nbegin end."},
+        InsertCase{"EveryNameOfTheTableInAnyCase",
+                   "program Demo;\r\nuses sharemem, SIMPLESHAREMEM, FastMM4, fastmm5, CMem, cThreads, HeapTrc, Forms;",
+                   "program Demo;\r\nuses sharemem, SIMPLESHAREMEM, FastMM4, fastmm5, CMem, cThreads, HeapTrc," +
+                       kEntry + " Forms;"},
+        InsertCase{"UnitFileGivenWithIn",
+                   "program Demo;\r\nuses FastMM4 in 'lib\\FastMM4.pas', Forms;",
+                   "program Demo;\r\nuses FastMM4 in 'lib\\FastMM4.pas'," + kEntry + " Forms;"},
+        InsertCase{"FreePascalConditionalThreadManager",
+                   "program Demo;\n{$mode objfpc}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Classes, SysUtils;\n",
+                   "program Demo;\n{$mode objfpc}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}" + kEntry +
+                       "\n  Classes, SysUtils;\n"},
+        InsertCase{"TwoConditionalsAndIfEnd",
+                   "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} {$IF DEBUG}heaptrc,{$IFEND}Classes;",
+                   "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} {$IF DEBUG}heaptrc,{$IFEND}" + kEntry +
+                       "Classes;"},
+        InsertCase{"OtherCommentAfterTheRunStays",
+                   "program Demo;\nuses cmem, { the rest }\n  Classes;",
+                   "program Demo;\nuses cmem," + kEntry + " { the rest }\n  Classes;"},
+        InsertCase{"ClauseOfSuchUnitsOnly", "program Demo;\r\nuses ShareMem;\r\nbegin end.",
+                   "program Demo;\r\nuses ShareMem,\r\n  Errantscribe;\r\nbegin end."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RemoveCase {

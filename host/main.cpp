@@ -22,6 +22,7 @@
 #include "options/string_list.h"
 #include "platform/atomic_replace.h"
 #include "platform/file_size_limit.h"
+#include "platform/replace_lock.h"
 #include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +78,11 @@ std::string PrepareRoot(const fs::path& root) {
   std::error_code ec;
   fs::create_directories(options.parent_path(), ec);
   if (ec) throw platform::WriteError(options.parent_path().string(), ec.message());
-  if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
+  {
+    // Another host or a quillhook command may be creating or changing it at this moment.
+    const platform::ReplaceLock lock(options.string());
+    if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
+  }
   return qhhost::ReadWholeFile(options);
 }
 

@@ -20,6 +20,7 @@
 #include "options/option_keys.h"
 #include "options/qh_option.h"
 #include "platform/ini_file.h"
+#include "platform/replace_lock.h"
 
 namespace qhoption {
 namespace {
@@ -183,8 +184,24 @@ std::vector<std::string> LoadOptionFile(const std::string& path) {
   return LoadOptions(platform::IniFile(path).document());
 }
 
-void SaveOptionFile(const std::string& path) {
+namespace {
+
+void SaveLocked(const std::string& path) {
   platform::IniFile(path).Edit([](platform::IniDocument& text) { SaveOptions(text); });
+}
+
+}  // namespace
+
+void SaveOptionFile(const std::string& path) {
+  const platform::ReplaceLock lock(path);
+  SaveLocked(path);
+}
+
+void EditOptionFile(const std::string& path, const std::function<void()>& change) {
+  const platform::ReplaceLock lock(path);
+  LoadOptionFile(path);
+  change();
+  SaveLocked(path);
 }
 
 }  // namespace qhoption

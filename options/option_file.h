@@ -6,6 +6,7 @@
 // for byte here; see the continuation key in option_file.cpp.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ void SaveOptions(platform::IniDocument& file);
 
 // LoadLogOptions, returning what LoadOptions returns; a missing file gives the defaults.
 std::vector<std::string> LoadOptionFile(const std::string& path);
-// SaveLogOptions: the file is replaced once, or left byte for byte as it was.
+// SaveLogOptions: the file is replaced once, or left byte for byte as it was. Holds the file's
+// ReplaceLock from its read to its replace.
 void SaveOptionFile(const std::string& path);
+// Load, change, save as one step that holds the file's ReplaceLock from the load to the save,
+// so that a concurrent change by another of our programs is read first and kept: loads the
+// option set from `path`, runs `change` on the committed set, and saves it.
+void EditOptionFile(const std::string& path, const std::function<void()>& change);
 
 }  // namespace qhoption

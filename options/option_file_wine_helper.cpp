@@ -31,8 +31,8 @@ void Disagree(const std::string& key, const std::string& ours, const std::string
   ++disagreements;
 }
 
-// awkward: values that only read back through our quoting (outer blanks, quotes) and messages
-// with line breaks; otherwise values that a raw Windows write keeps as they are.
+// awkward: values that only read back through our quoting (outer blanks, quotes, a form feed
+// or 0x1A at an end) and messages with line breaks; otherwise values that a raw Windows write keeps as they are.
 void FillOptionSet(bool awkward) {
   ClearLogOptions();
   for (const OptionKey& row : kOptionKeys)
@@ -53,6 +53,9 @@ void FillOptionSet(bool awkward) {
     RealMessageString->Add("\r\nafter an empty first line");
   }
   for (const char* dll : {"Reports.dpr", "C:\\Program Files\\Tools\\Tools.dpr"}) RealDLLString->Add(dll);
+  // Bytes that Windows trims from the ends of a value: stored quoted, they read back whole.
+  if (awkward)
+    for (const char* dll : {"\fFeed.dpr", "Mark.dpr\x1A", "\x1A"}) RealDLLString->Add(dll);
   for (const char* line : {"Hello,", "", awkward ? "\tindented" : "in\tside", awkward ? "bye " : "bye"})
     EMailMessage->Add(line);
 }

@@ -21,11 +21,27 @@ cp "$dlls/libqhplatform.dll" "$work/"
 printf '[Compiler]\r\nD=1\r\n[Errantscribe]\r\nCount=5\r\nT0=a\r\nM0=\r\nT4=e\r\nM4=old\r\n' >"$work/longer.dof"
 cp "$testdata/bratpidd_Project1.dof" "$work/host.dof"
 win() { winpath "$work/$1"; }
+# Files another program wrote, read by ours and by Windows: variants of a file ours saved,
+# a UTF-8 byte-order mark; values that end in 0x1A or start with a form feed, a zero byte in a
+# value; a header "[Errantscribe]x]", whose name ends at the last ']' and so is another section.
+variants() {
+  # With the mark, Windows takes the text as UTF-8 and converts it to the ANSI code page (the
+  # file's Windows-1252 bytes would come back as '?'); ours keeps the bytes. ASCII reads the same.
+  { printf '\357\273\277'; LC_ALL=C perl -pe 's/[\x80-\xFF]/x/g' "$work/base.ini"; } >"$work/bom.ini"
+  perl -pe 's/^(Email Address=).*\r$/$1v\x1A\r/; s/^(Email Object=).*\r$/$1\fw\r/; s/^(DLL0=).*\r$/$1a\x00b\r/' \
+    "$work/base.ini" >"$work/bytes.ini"
+  { printf '[Errantscribe]x]\r\nActivate=7\r\nDLL Count=0\r\n'; cat "$work/base.ini"; } >"$work/header.ini"
+}
+
+"$wine" "$work/helper.exe" save "$(win base.ini)" 2>&1 | tr -d '\r' || fail "the helper could not save"
+variants
 
 steps=(
   # Ours written, Windows reading: a new file and a real project options file.
   save "$(win ours.ini)" compare "$(win ours.ini)"
   save "$(win host.dof)" compare "$(win host.dof)"
+  # Files another program wrote.
+  compare "$(win bom.ini)" compare "$(win bytes.ini)" compare "$(win header.ini)"
   # Windows written, ours reading: a new file, and over a section of a longer list (erased first).
   write-windows "$(win windows.ini)" write-windows "$(win longer.dof)"
   # Ours over what Windows wrote, read by Windows again.

@@ -9,12 +9,33 @@
 #include <cstdlib>
 
 #include "platform/atomic_replace.h"
+#include "platform/regular_file_posix.h"
 #include "platform/temporary_name.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
 
 namespace {
+
+// The file a write to `path` must replace: the target of a symbolic link, so that the link
+// stays a link; also the target of a dangling link, which the write then creates. A loop of
+// links is refused.
+std::string ReplacementTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(at.c_str(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target)
+      throw WriteError(path, "cannot read the symbolic link " + at);
+    const std::string next(target, static_cast<std::size_t>(length));
+    at = next.front() == '/' || at.find('/') == std::string::npos ? next : ParentFolder(at) + "/" + next;
+  }
+  throw WriteError(path, "cannot be replaced: a loop of symbolic links");
+}
+
+}  // namespace
 
 // Whether the permission bits let this process write the file. Checked by mode, as Windows
 // checks its read-only attribute: the rename of a replacement needs only the folder's write
@@ -32,23 +53,11 @@ bool WritableByMode(const struct stat& info) {
   return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-// The file a write to `path` must replace: the target of a symbolic link, so that the link
-// stays a link.
-std::string ReplacementTarget(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
-}
-
 std::string ParentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-}  // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacementTarget(path);

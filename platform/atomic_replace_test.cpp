@@ -39,6 +39,23 @@ TEST(WriteFileAtomicallyTest, CreatesAndReplacesKeepingModeAndLinks) {
   EXPECT_EQ(dir.Entries(), (Names{"a.ini", "link.ini"}));
 }
 
+// A link whose target does not exist yet is written through, as a live one: the link stays and
+// its target is created (relative targets from the link's folder, through a chain of links).
+TEST(WriteFileAtomicallyTest, DanglingLinkIsWrittenThroughNotReplaced) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.path() / "sub");
+  std::filesystem::create_symlink("sub/hop.ini", dir / "link.ini");
+  std::filesystem::create_symlink("target.ini", dir / "sub/hop.ini");
+  WriteFileAtomically(dir / "link.ini", "data");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "sub/hop.ini"));
+  EXPECT_EQ(ReadBytes(dir / "sub/target.ini"), "data");
+
+  std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
+  EXPECT_THROW(WriteFileAtomically(dir / "loop.ini", "data"), WriteError);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop.ini"));
+}
+
 TEST(WriteFileAtomicallyTest, UncreatableTemporaryFileIsAWriteErrorWithPathAndReason) {
   TempFolder dir;
   WriteBytes(dir / "plain", "not a folder");

@@ -22,6 +22,7 @@ void AppendToFile(const std::string& path, std::span<const FileChunk> chunks) {
   struct stat info {};
   UniqueFd file(OpenRegular(path, O_WRONLY, "cannot open for writing", info));
   if (file.get() < 0) throw FileOpenError(path, "cannot open for writing: no such file");
+  if (!WritableByMode(info)) throw FileOpenError(path, "cannot open for writing: the file is read-only");
   const auto before = static_cast<std::uint64_t>(info.st_size);
   const std::uint64_t total = TotalSize(chunks);
   const auto fail = [&](int error) {

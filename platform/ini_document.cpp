@@ -111,6 +111,8 @@ std::string Erased(std::string_view text, const std::vector<Line>& lines,
   return out;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 bool EndsWithLineEnd(std::string_view text) {
   return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
@@ -236,7 +238,8 @@ void IniDocument::WriteValues(std::string_view section, const std::vector<IniVal
   if (!s.found) {
     // A new section goes at the end, straight after the last line.
     out = bytes_;
-    if (!out.empty() && !EndsWithLineEnd(out)) out += eol;
+    // The last line gets its line end; a byte-order mark alone is no line.
+    if (!out.empty() && !EndsWithLineEnd(out) && out != kUtf8Mark) out += eol;
     out.append("[").append(section).append("]").append(eol);
     appendNew({});
     bytes_ = std::move(out);

@@ -49,7 +49,12 @@ TEST(IniFileReadTest, ReadingRules) {
       {"indented comment line", "[s]\n  ;k=v\n", "s", "k", kDefault},
       {"no inline comments", "[s]\nk=v ;c\n", "s", "k", "v ;c"},
       {"'#' is not a comment", "[s]\n#k=v\n", "s", "#k", "v"},
-      {"header ends at the first ']'", "[s]x]\nk=v\n", "s", "k", "v"},
+      {"header ends at the last ']'", "[s]x]\nk=v\n", "s]x", "k", "v"},
+      {"header of a name ending in ']'", "[T]]\nk=v\n", "T]", "k", "v"},
+      {"form feed and 0x1A trimmed from values", "[s]\nk=\f v\x1A\n", "s", "k", "v"},
+      {"form feed and 0x1A trimmed from names", "[\x1As\f]\n\fk\x1A=v\n", "s", "k", "v"},
+      {"zero byte ends the value", std::string("[s]\nk=a\0b\n", 10), "s", "k", "a"},
+      {"zero byte ends the line: no header", std::string("[s\0]\nk=v\n", 9), "s", "k", kDefault},
       {"text after the header ignored", "[s] ; note\nk=v\n", "s", "k", "v"},
       {"'[' without ']' is no header", "[s]\n[broken\nk=v\n", "s", "k", "v"},
       {"line without '=' is no key", "[s]\nk\nk=v\n", "s", "k", "v"},
@@ -59,7 +64,8 @@ TEST(IniFileReadTest, ReadingRules) {
       {"last line without line end", "[s]\r\nk=v", "s", "k", "v"},
       {"other code-page bytes kept", "[s]\n\xC4\xE3=\xBA\xC3\xD7\n", "s", "\xC4\xE3", "\xBA\xC3\xD7"},
       {"only ASCII letters fold", "[s]\n\xE4=v\n", "s", "\xC4", kDefault},
-      {"UTF-8 mark is just bytes", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", kDefault},
+      {"UTF-8 mark skipped", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},
+      {"UTF-8 mark only at the start", "[t]\n\xEF\xBB\xBF[s]\nk=v\n", "s", "k", kDefault},
       {"missing section", "[s]\nk=v\n", "t", "k", kDefault},
   };
   TempFolder dir;

@@ -125,6 +125,16 @@ TEST(IniFileWriteTest, InPlaceEdits) {
        "[S]\r\nT=1\r\nF=0\r\n"},
       {"quoted when blanks would be lost", "", Write("S", "K", " a "), "[S]\r\nK=\" a \"\r\n"},
       {"quoted when quotes would be lost", "", Write("S", "K", "'x'"), "[S]\r\nK=\"'x'\"\r\n"},
+      {"quoted when a form feed or 0x1A would be trimmed", "", Write("S", "K", "\fa\x1A"),
+       "[S]\r\nK=\"\fa\x1A\"\r\n"},
+      {"UTF-8 mark kept by a change", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Write("A", "k", "2"),
+       "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
+      {"UTF-8 mark kept when the first section goes", "\xEF\xBB\xBF[A]\nk=1\n[B]\n", Erase("a"),
+       "\xEF\xBB\xBF[B]\n"},
+      {"UTF-8 mark alone, then a new section", "\xEF\xBB\xBF", Write("N", "n", "2"),
+       "\xEF\xBB\xBF[N]\r\nn=2\r\n"},
+      {"changed value cut at a zero byte", std::string("[A]\nk=a\0b\n", 10), Write("A", "k", "c"),
+       "[A]\nk=c\n"},
       {"delete removes every line of the key", "[A]\r\nk=1\r\n;k=c\r\nK=2\r\nm=3\r\n[B]\r\nk=4\r\n",
        Delete("a", "k"), "[A]\r\n;k=c\r\nm=3\r\n[B]\r\nk=4\r\n"},
       {"delete of a missing key", "[A]\nk=1\n", Delete("A", "x"), "[A]\nk=1\n"},
@@ -145,7 +155,7 @@ TEST(IniFileWriteTest, AwkwardValuesAndNamesReadBackAsWritten) {
   const std::string values[] = {"",     " lead", "trail ",  "\t",     "\"q\"", "'q'",
                                 "\"",   "'",     "\"x",     "x'",     "\"\"",  "\" x \"",
                                 "a=b",  ";semi", "[x]",     "#hash",  "v ;c",  "\xE4\xF6\xFC",
-                                "C:\\Program Files\\Demo\\", "'a\""};
+                                "C:\\Program Files\\Demo\\", "'a\"", "\fx", "x\x1A", "\x1A"};
   const std::pair<std::string, std::string> names[] = {
       {"Errantscribe", "Email Address"}, {"a b", "#k"}, {"x=y", "k]"}, {";s", "k;"},
       {"HistoryLists\\hlUnitAliases", "Item0"}};

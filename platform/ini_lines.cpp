@@ -7,7 +7,8 @@ namespace {
 
 // Fills in kind, name and value of a line whose bounds are set.
 void Classify(std::string_view text, Line& line) {
-  const std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
+  std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
+  content = content.substr(0, content.find('\0'));
   const std::string_view trimmed = Trim(content);
   if (trimmed.empty()) return;
   if (trimmed.front() == ';') {
@@ -15,9 +16,9 @@ void Classify(std::string_view text, Line& line) {
     return;
   }
   if (trimmed.front() == '[') {
-    // The name ends at the first ']'; whatever follows it is ignored. Without a ']' the line
-    // is neither a header nor a key.
-    const auto close = trimmed.find(']');
+    // The name ends at the last ']' ("[a]b]" is "a]b"); whatever follows it is ignored.
+    // Without a ']' the line is neither a header nor a key.
+    const auto close = trimmed.rfind(']');
     if (close == std::string_view::npos) return;
     line.kind = LineKind::Header;
     line.name = Trim(trimmed.substr(1, close - 1));
@@ -45,6 +46,11 @@ int DigitValue(char c) {
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   std::size_t pos = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    Line mark;
+    mark.contentEnd = mark.end = pos = 3;
+    lines.push_back(mark);
+  }
   while (pos < text.size()) {
     Line line;
     line.begin = pos;
@@ -83,7 +89,8 @@ std::string_view Unquote(std::string_view rawValue) {
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  // The host's conversion skips only these; a form feed or 0x1A makes the text no integer.
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   unsigned base = 10;

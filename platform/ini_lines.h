@@ -14,7 +14,7 @@ namespace platform::ini {
 
 enum class LineKind {
   Other,    // blank, text without '=', a '[' line without ']', anything before the first header
-  Header,   // "[name]"
+  Header,   // "[name]" (the name ends at the line's last ']')
   Key,      // "name=value"
   Comment,  // first non-blank character ';'
 };
@@ -29,13 +29,17 @@ struct Line {
   std::size_t valueBegin = 0;  // Key: offset where the value starts (after '=' and blanks)
 };
 
-// Space, tab and vertical tab: what Windows trims from names and values.
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+// What Windows' reader trims from the ends of names and values: space, tab, vertical tab, form
+// feed and 0x1A (the old end-of-file mark).
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 // `s` without the blanks at its ends.
 std::string_view Trim(std::string_view s);
 
-// Every line of the text, in order. CR LF, LF and CR each end a line.
+// Every line of the text, in order. CR LF, LF and CR each end a line. A UTF-8 byte-order mark
+// at the start is a line of its own (kind Other, no line end), so that the first real line
+// reads as if it were not there and edits keep the mark. A zero byte ends what is read of its
+// line (a header or key is classified by the bytes before it), as on Windows.
 std::vector<Line> SplitLines(std::string_view text);
 
 // Section and key names compare without regard to (ASCII) letter case.

@@ -1,6 +1,6 @@
-// InputFile through file descriptors: open(2) without blocking, pread(2), flock(2).
+// InputFile through file descriptors: open(2) without blocking, pread(2), flock(2) (shared
+// with ReplaceLock).
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,9 +70,7 @@ void InputFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const {
 }
 
 void InputFile::LockExclusively() {
-  while (::flock(static_cast<int>(handle_), LOCK_EX) != 0) {
-    if (errno != EINTR) throw FileOpenError(path_, "cannot be locked: " + ErrnoText(errno));
-  }
+  WaitForExclusiveLock(static_cast<int>(handle_), path_);
   // Whoever held the lock may have appended meanwhile.
   struct stat info {};
   if (::fstat(static_cast<int>(handle_), &info) != 0) throw FileOpenError(path_, "cannot be read: " + ErrnoText(errno));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of the fuzz build for SECONDS each (default 60): those named in
 # fuzz_targets.txt beside bin/, which the build writes; a target named there but not built is
-# an error. Seeds come from testdata/NAME/ beside the target's source, or else from the files
-# of testdata/ there. Crash inputs go to artifacts/ beside bin/. Exits non-zero when any target
+# an error. Seeds are the files of testdata/ beside the target's source (for the line-table
+# targets, inputs made from linetable/testdata) and of testdata/NAME/ there, which keeps the
+# small inputs that earlier runs found to widen coverage. Crash inputs go to artifacts/ beside bin/. Exits non-zero when any target
 # found a fault. QH_FUZZ_BIN names another bin folder (a developer's own fuzz build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,11 +50,12 @@ while read -r name; do
   seeds=$(dirname "$source")/testdata
   if [ "$name" = map_reader_fuzz ] || [ "$name" = table_reader_fuzz ]; then
     seed_linetable "$name" "$corpus"
-  elif [ -d "$seeds/$name" ]; then
-    cp "$seeds/$name"/* "$corpus/"
   elif [ -d "$seeds" ]; then
     find "$seeds" -maxdepth 1 -type f -size -64k -exec cp {} "$corpus/" \;
-  else
+  fi
+  # Inputs earlier runs found that widen coverage, kept per target.
+  [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus/"
+  if [ -z "$(ls -A "$corpus")" ]; then
     echo "fuzz.sh: no seeds for $name (testdata/ beside $source)" >&2
     exit 2
   fi

@@ -21,14 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using platform::test::ReadBytes;
+using platform::test::ShellQuote;
 using platform::test::TempFolder;
 using platform::test::WriteBytes;
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 struct Result {
   int exitCode = -1;
@@ -96,7 +91,8 @@ const CliCase kCases[] = {
     // The command line itself: help anywhere, usage errors apart from the operations' codes.
     {"HelpListsSubcommands", Exe::Fresh, {"--help"}, 0, "symbolize", ""},
     {"SubcommandHelpGivesExitCodes", Exe::Fresh, {"lookup", "--help"}, 0, "Exit codes", ""},
-    {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "subcommand"},
+    {"NoSubcommandIsUsageError", Exe::Fresh, {}, 64, "", "quillhook: A subcommand is required"},
+    {"MissingFileIsUsageErrorWithPrefix", Exe::Fresh, {"options", "show"}, 64, "", "quillhook: file is required"},
     {"UnknownHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", "6"}, 64, "", "6"},
     {"UnknownCommandWithHelpIsUsageError", Exe::Fresh, {"nosuch", "--help"}, 64, "", "no command named \"nosuch\""},
     {"UnknownOptionsCommandWithHelpIsUsageError", Exe::Fresh, {"options", "nosuch", "--help"}, 64, "", "run 'quillhook options --help'"},
@@ -141,6 +137,8 @@ const CliCase kCases[] = {
     {"OptionsShowOfFolderIsOne", Exe::Fresh, {"options", "show", "."}, 1, "", "quillhook: .: "},
     {"OptionsSetUnknownNameIsUsageError", Exe::Fresh, {"options", "set", "New.dof", "Nope=1"}, 64, "", "the names are Activate, "},
     {"OptionsSetIntoMissingFolderIsOne", Exe::Fresh, {"options", "set", "gone/New.dof", "Activate=0"}, 1, "", "gone/New.dof"},
+    {"OptionsSetUnignoreOfUnlistedTypeSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--unignore", "ENope"}, 0, "", "quillhook: options set: --unignore ENope: not listed in New.dof"},
+    {"OptionsSetRemoveDllOfUnlistedProjectSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--dll", "A.dpr", "--remove-dll", "B.dpr"}, 0, "", "--remove-dll B.dpr: not listed"},
     {"OptionsSetWithMissingMessageFileIsOne", Exe::Fresh, {"options", "set", "New.dof", "--email-message-file", "None.txt"}, 1, "", "None.txt: no such file"},
 
     // symbolize (its annotation itself is tested in symbolize_test.cpp)
@@ -172,6 +170,17 @@ TEST_F(QuillhookCli, FailedAppendLeavesExecutableUnchanged) {
   EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
 }
 
+// A read-only executable is refused by its mode, as option files and programs are, even for
+// root (whom the system's own access check lets through).
+TEST_F(QuillhookCli, ReadOnlyExecutableIsRefusedEvenForRoot) {
+  const std::string before = ReadBytes(dir_ / "Demo.exe");
+  fs::permissions(dir_ / "Demo.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Result result = Run({"append", "Demo.exe"});
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_NE(result.err.find("Demo.exe: cannot open for writing: the file is read-only"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.exe"), before);
+}
+
 // Past a file-size limit the append fails with a message and is cut back; the process is not
 // killed half way through, which would leave half a table.
 TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchanged) {
@@ -197,12 +206,20 @@ TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchang
 }
 
 // Reports that do not reach standard output are failures.
+// Every command that succeeds fails when its report is lost; a change it made stays made.
 TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
   Prepare(Exe::Appended);
+  WriteBytes(dir_ / "Demo.dof", "[Errantscribe]\r\nActivate=0\r\n");
   for (const char* redirect : {">/dev/full", ">&-"}) {
+    WriteBytes(dir_ / "Demo.dpr", "program Demo;\r\nuses Forms;\r\nbegin end.\r\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
                                                  {"dump", "--json", "Demo.exe"},
-                                                 {"lookup", "Demo.exe", "0x44F40"}}) {
+                                                 {"lookup", "Demo.exe", "0x44F40"},
+                                                 {"options", "show", "Demo.dof"},
+                                                 {"options", "show", "--json", "Demo.dof"},
+                                                 {"uses", "on", "Demo.dpr"},
+                                                 {"append", "Demo.exe"},
+                                                 {"--help"}}) {
       std::string command = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(QUILLHOOK_BINARY);
       for (const std::string& arg : args) command += " " + ShellQuote(arg);
       command += std::string(" ") + redirect + " 2>stderr.txt";
@@ -210,6 +227,7 @@ TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args[0] << " " << redirect;
       EXPECT_NE(ReadBytes(dir_ / "stderr.txt").find("standard output"), std::string::npos) << args[0] << " " << redirect;
     }
+    EXPECT_NE(ReadBytes(dir_ / "Demo.dpr").find("Errantscribe"), std::string::npos) << "uses on was done";
   }
 }
 
@@ -267,12 +285,17 @@ TEST_F(QuillhookCli, ControlBytesInNamesAreEscaped) {
   WriteBytes(dir_ / "Demo.map", map);
   ASSERT_EQ(Run({"append", "Demo.exe"}).exitCode, 0);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
-                                               {"lookup", "Demo.exe", "0x44F40"}}) {
-    const Result result = Run(args);
+                                               {"lookup", "Demo.exe", "0x44F40"},
+                                               {"symbolize", "Demo.exe"}}) {
+    const Result result = Run(args, "crash at 0001:00044F40\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << args[0];
     EXPECT_NE(result.out.find("\\x1B]0;pwned\\x07Unit1.pas"), std::string::npos) << result.out;
   }
+  // A file name from the command line, echoed by an error message.
+  const Result missing = Run({"dump", "\x1b]0;pwned\x07.exe"});
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("\\x1B]0;pwned\\x07.exe"), std::string::npos) << missing.err;
 }
 
 TEST_F(QuillhookCli, SecondAppendAddsNothing) {

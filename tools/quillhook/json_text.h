@@ -1,21 +1,27 @@
-// Names out of maps and line tables, made safe for output: JSON string literals, and text for
-// people with control bytes escaped.
-//
-// JSON string literals: the names are bytes of the host's ANSI
-// code page, not UTF-8; every byte above 0x7F is written as the Latin-1 character of the same
-// value ("\u00e9"), so the output is always valid JSON and a reader can get the bytes back.
+// Names and texts out of maps, line tables and option files, made safe for output: JSON string
+// literals, and text for people with control characters escaped. One rule for both: a text
+// that is valid UTF-8 (a newer linker's names) is taken as such; any other is the host's ANSI
+// code page, Windows-1252, and converted from it. Output is UTF-8; only real control
+// characters (C0, DEL, C1) are escaped. The bytes in the files are never changed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace quillhook {
 
+// Calls `each` with the characters of `text`, read by the rule above.
+void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>& each);
+
+// One character for a terminal: UTF-8, or \xNN for a control character.
+std::string EscapeCharacter(char32_t cp);
+
 // `text` as a quoted JSON string.
 std::string JsonQuote(std::string_view text);
 
-// `text` for a terminal: control bytes (C0, DEL and C1) written as \xNN, so that names out of
-// a map or a table cannot move the cursor or change the terminal's state. Other bytes stay.
+// `text` for a terminal: control characters (C0, DEL and C1) written as \xNN, so that names out
+// of a map or a table cannot move the cursor or change the terminal's state.
 std::string EscapeControls(std::string_view text);
 
 }  // namespace quillhook

@@ -12,10 +12,14 @@
 #include "platform/errors.h"
 #include "platform/file_size_limit.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/json_text.h"
+#include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 
-void PrintError(std::string_view message) { std::cerr << "quillhook: " << message << '\n'; }
+// Messages echo file names from the command line and names from files: escaped, they cannot
+// drive the terminal.
+void PrintError(std::string_view message) { std::cerr << "quillhook: " << EscapeControls(message) << '\n'; }
 
 }  // namespace quillhook
 
@@ -54,7 +58,17 @@ std::string UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
-int Run(const Command& command) {
+// On success, whether the report reached standard output: the work stays done, but a report that
+// was lost (a full disk, /dev/full, a closed descriptor) makes the exit code a failure.
+int CheckReport(int code) {
+  if (code != kExitSuccess) return code;
+  const std::optional<StreamFailure> failed = Flush(std::cout);
+  if (!failed) return code;
+  PrintError(std::string(StandardOutputError(*failed).what()) + "; the work is done, but its report was lost");
+  return kExitFailure;
+}
+
+int RunCaught(const Command& command) {
   try {
     return command.run();
   } catch (const linetable::TableError& e) {
@@ -85,6 +99,10 @@ int main(int argc, char** argv) {
       "detailed map file, appends it to the executable, and reads it back.",
       "quillhook"};
   app.require_subcommand(1);
+  // The library's own usage errors carry the prefix of every other message.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    return "quillhook: " + CLI::FailureMessage::simple(failed, error);
+  });
   app.footer(
       "Exit codes: 0 success; 1 the subcommand's own failure (see its --help); 2 a damaged line "
       "table; 64 a bad command line.\nRun 'quillhook COMMAND --help' for a command's options.");
@@ -100,10 +118,10 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int printed = app.exit(e);  // help and version go to stdout, errors to stderr
-    return printed == 0 ? kExitSuccess : kExitUsage;
+    return printed == 0 ? CheckReport(kExitSuccess) : kExitUsage;
   }
   for (const Command& command : commands) {
-    if (command.app->parsed()) return Run(command);
+    if (command.app->parsed()) return CheckReport(RunCaught(command));
   }
   return kExitUsage;  // not reached: a subcommand is required
 }

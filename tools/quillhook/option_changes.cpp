@@ -80,7 +80,7 @@ OptionChange ParseListItem(OptionChangeKind kind, std::string_view text) {
   return {kind, std::string(text), ""};
 }
 
-void ApplyChange(const OptionChange& change) {
+ChangeOutcome ApplyChange(const OptionChange& change) {
   using qhoption::RealDLLString;
   using qhoption::RealMessageString;
   using qhoption::RealTypeString;
@@ -102,6 +102,7 @@ void ApplyChange(const OptionChange& change) {
       }
       break;
     case OptionChangeKind::Unignore:
+      if (RealTypeString->IndexOf(change.key) < 0) return ChangeOutcome::NotListed;
       for (int at; (at = RealTypeString->IndexOf(change.key)) >= 0;) {
         RealTypeString->Delete(at);
         RealMessageString->Delete(at);
@@ -111,6 +112,7 @@ void ApplyChange(const OptionChange& change) {
       if (RealDLLString->IndexOf(change.key) < 0) RealDLLString->Add(change.key);
       break;
     case OptionChangeKind::RemoveDll:
+      if (RealDLLString->IndexOf(change.key) < 0) return ChangeOutcome::NotListed;
       for (int at; (at = RealDLLString->IndexOf(change.key)) >= 0;) RealDLLString->Delete(at);
       break;
     case OptionChangeKind::EMailMessage:
@@ -118,6 +120,7 @@ void ApplyChange(const OptionChange& change) {
       for (std::string& line : SplitLines(change.value)) qhoption::EMailMessage->Add(std::move(line));
       break;
   }
+  return ChangeOutcome::Applied;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -40,10 +40,14 @@ OptionChange ParseIgnore(std::string_view text);
 // A type or DLL project for the other list changes: non-empty, without line breaks.
 OptionChange ParseListItem(OptionChangeKind kind, std::string_view text);
 
+// What a change did: Unignore and RemoveDll of an entry that is not listed change nothing, which
+// the command tells (a typo would otherwise go unnoticed).
+enum class ChangeOutcome { Applied, NotListed };
+
 // Applies one change to the committed option set: Ignore appends a pair or replaces the message
 // of the type already listed (letter case aside), AddDll appends unless the project is listed,
 // Unignore and RemoveDll take out every match, EMailMessage replaces the lines.
-void ApplyChange(const OptionChange& change);
+ChangeOutcome ApplyChange(const OptionChange& change);
 
 // The lines of a text: CR LF, LF and CR end a line; a last line without an end counts.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -90,7 +90,7 @@ TEST_F(OptionChangesTest, ShowPrintsEveryKeyInFileOrder) {
   const std::string text = OptionsText({"Activate", "T0"});
   EXPECT_EQ(text.substr(0, 67), "Activate = true (default)\nActivate Handle = true\nSend Email = true\n");
   EXPECT_NE(text.find("\nCount = 1\nT0 = \"EAbort\" (default)\nM0 = \"say \\\"no\\\"\\r\\nnow\"\n"
-                      "DLL Count = 1\nDLL0 = \"C:\\\\P\\\\\xE9.dpr\"\nEMail Message Line Count = 0\n"),
+                      "DLL Count = 1\nDLL0 = \"C:\\\\P\\\\\xC3\xA9.dpr\"\nEMail Message Line Count = 0\n"),  // 0xE9 (é) in UTF-8
             std::string::npos)
       << text;
 
@@ -99,7 +99,7 @@ TEST_F(OptionChangesTest, ShowPrintsEveryKeyInFileOrder) {
   EXPECT_NE(json.find("\n  \"Send Email\": true,\n"), std::string::npos);
   EXPECT_NE(json.find("\n  \"Errors Number\": 0,\n  \"Email Address\": \"\",\n"), std::string::npos);
   EXPECT_NE(json.find("\n  \"Exceptions\": [\n    {\"Type\": \"EAbort\", \"Message\": \"say \\\"no\\\"\\r\\nnow\"}\n  ],\n"
-                      "  \"DLLs\": [\n    \"C:\\\\P\\\\\\u00e9.dpr\"\n  ],\n  \"EMail Message\": []\n}\n"),
+                      "  \"DLLs\": [\n    \"C:\\\\P\\\\\xC3\xA9.dpr\"\n  ],\n  \"EMail Message\": []\n}\n"),
             std::string::npos)
       << json;
 }

@@ -1,6 +1,7 @@
 #include "tools/quillhook/option_report.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <array>
 
 #include "options/option_keys.h"
@@ -28,19 +29,15 @@ constexpr ListNames kListNames[] = {
 
 const TStringList& ListOf(const OptionKey& row) { return **std::get<TStringList**>(row.variable); }
 
-// A string for a terminal: quoted, control characters and the quote escaped as in C.
+// A string for a terminal: quoted, control characters and the quote escaped as in C; the
+// characters read by the shared text rule (json_text.h).
 std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') out.append(1, '\\').append(1, c);
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (byte < 0x20 || byte == 0x7F) out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
-    else out += c;
-  }
+  ForEachCharacter(text, [&](char32_t cp) {
+    const char* escaped = cp == '"' ? "\\\"" : cp == '\\' ? "\\\\" : cp == '\r' ? "\\r" : cp == '\n' ? "\\n" : cp == '\t' ? "\\t" : nullptr;
+    if (escaped) out += escaped;
+    else out += EscapeCharacter(cp);
+  });
   return out + "\"";
 }
 
@@ -53,11 +50,15 @@ std::string ScalarText(const OptionKey& row, bool json) {
 
 }  // namespace
 
-std::string OptionsText(const std::vector<std::string>& defaulted) {
+std::string OptionsText(const std::vector<std::string>& defaulted,
+                        const std::map<std::string, std::string>& notes) {
   std::string out;
+  // Looked up once per line: a long list of defaulted entries must not make this quadratic.
+  const std::unordered_set<std::string> fromDefault(defaulted.begin(), defaulted.end());
   auto line = [&](const std::string& key, const std::string& value) {
     out.append(key).append(" = ").append(value);
-    if (std::find(defaulted.begin(), defaulted.end(), key) != defaulted.end()) out += " (default)";
+    if (fromDefault.count(key)) out += " (default)";
+    if (const auto note = notes.find(key); note != notes.end()) out.append(" (").append(note->second).append(")");
     out += '\n';
   };
   for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {

@@ -4,11 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "options/option_file.h"
+#include "options/option_keys.h"
 #include "options/qh_option.h"
+#include "platform/ini_file.h"
 #include "platform/whole_file.h"
 #include "tools/quillhook/option_report.h"
 #include "tools/quillhook/options_command.h"
@@ -28,6 +31,20 @@ constexpr const char* kExitCodes =
     "Exit codes: 0 success; 1 the file cannot be read or written (the message names it); 64 a bad "
     "command line.";
 
+// What the file holds for a list count that loads as something else: a negative count is an
+// empty list, which show says instead of printing a plain 0.
+std::map<std::string, std::string> CountNotes(const std::string& file) {
+  std::map<std::string, std::string> notes;
+  const platform::IniSectionValues values =
+      platform::IniFile(file).document().SectionValues(qhoption::kOptionSection);
+  for (const qhoption::OptionKey& row : qhoption::kOptionKeys) {
+    if (row.form != qhoption::KeyForm::Count) continue;
+    if (const std::optional<std::int32_t> count = values.FindInteger(row.name); count && *count < 0)
+      notes[std::string(row.name)] = "the file holds " + std::to_string(*count) + ", read as an empty list";
+  }
+  return notes;
+}
+
 }  // namespace
 
 Command AddOptionsShowCommand(CLI::App& options, std::string& file) {
@@ -42,7 +59,7 @@ Command AddOptionsShowCommand(CLI::App& options, std::string& file) {
             if (!platform::ReadFileIfExists(file))
               PrintError(file + ": no such file; these are the defaults");
             const std::vector<std::string> defaulted = qhoption::LoadOptionFile(file);
-            std::cout << (*json ? OptionsJson() : OptionsText(defaulted));
+            std::cout << (*json ? OptionsJson() : OptionsText(defaulted, CountNotes(file)));
             return kExitSuccess;
           },
           &file};

@@ -3,10 +3,13 @@
 // Loads FILE (missing: the defaults), applies the changes in command-line order and saves it.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "options/option_file.h"
 #include "options/qh_option.h"
 #include "platform/errors.h"
 #include "platform/whole_file.h"
@@ -27,10 +30,29 @@ struct SetOptions {
   CLI::Option* messageFileOption = nullptr;
 };
 
+// The lines of the message file, or of standard input for "-". A zero byte is no text: the
+// error names the file it came from.
 std::string MessageFileText(const std::string& path) {
-  std::optional<std::string> text = platform::ReadFileIfExists(path);
-  if (!text) throw platform::FileOpenError(path, "no such file");
+  std::optional<std::string> text;
+  if (path == "-") {
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    if (std::cin.bad()) throw platform::FileReadError("standard input", "cannot be read");
+    text = std::move(in).str();
+  } else {
+    text = platform::ReadFileIfExists(path);
+  }
+  const std::string name = path == "-" ? "standard input" : path;
+  if (!text) throw platform::FileOpenError(name, "no such file");
+  if (const std::size_t zero = text->find('\0'); zero != std::string::npos)
+    throw platform::FileReadError(name, "holds a zero byte at offset " + std::to_string(zero) +
+                                            "; a message is lines of text");
   return std::move(*text);
+}
+
+// The words of the command line that made `change`, for what set says about it.
+std::string Spelled(const OptionChange& change) {
+  return (change.kind == OptionChangeKind::Unignore ? "--unignore " : "--remove-dll ") + change.key;
 }
 
 // Every change in the order the command line gives them, checked.
@@ -70,7 +92,7 @@ Command AddOptionsSetCommand(CLI::App& options, std::string& file) {
   set->dllOption = app->add_option("--dll", set->dll, "PROJECT: add a DLL project unless listed")->allow_extra_args(false);
   set->removeDllOption = app->add_option("--remove-dll", set->removeDll, "PROJECT: take it off the list")->allow_extra_args(false);
   set->messageFileOption = app->add_option("--email-message-file", set->messageFile,
-                                           "F: the e-mail message becomes the lines of F");
+                                           "F: the e-mail message becomes the lines of F (\"-\": standard input)");
   app->footer(
       "Changes apply in the order given. Booleans take 1/0, true/false, on/off; integers are "
       "decimal. Types and projects match without regard to letter case. Nothing is written when "
@@ -85,9 +107,14 @@ Command AddOptionsSetCommand(CLI::App& options, std::string& file) {
               PrintError(std::string("options set: ") + error.what());
               return kExitUsage;
             }
-            qhoption::LoadLogOptions(file);
-            for (const OptionChange& change : changes) ApplyChange(change);
-            qhoption::SaveLogOptions(file);
+            // Locked from the load to the save: a concurrent set waits and starts from this result.
+            std::vector<std::string> unlisted;
+            qhoption::EditOptionFile(file, [&] {
+              for (const OptionChange& change : changes)
+                if (ApplyChange(change) == ChangeOutcome::NotListed) unlisted.push_back(Spelled(change));
+            });
+            for (const std::string& words : unlisted)
+              PrintError("options set: " + words + ": not listed in " + file + "; nothing to take out");
             return kExitSuccess;
           },
           &file};

@@ -1,5 +1,7 @@
 #include "tools/quillhook/symbolize.h"
 
+#include "tools/quillhook/json_text.h"
+
 #include <cerrno>
 #include <istream>
 #include <ostream>
@@ -18,7 +20,7 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
     const std::size_t end = match.pos + match.length;
     out.append(line.substr(copied, end - copied));
     out += " (";
-    out += location->fileName;
+    out += EscapeControls(location->fileName);  // the table's bytes must not reach the terminal raw
     out += ':';
     out += std::to_string(location->line);
     out += ')';

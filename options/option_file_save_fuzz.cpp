@@ -1,0 +1,70 @@
+// The option-file save as the command line and the dialogs drive it: the input's first part is
+// a file's text, the rest a series of edits of the loaded option set (any key set to any text,
+// integer or Boolean; list entries added, changed and removed). Whatever the edits, a save
+// either refuses a text it cannot store (and changes nothing) or gives a file that loads back
+// into exactly the edited set.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "options/option_file.h"
+#include "options/option_keys.h"
+#include "options/qh_option.h"
+#include "options/testing/option_snapshot.h"
+
+using qhoption::test::Snapshot;
+using namespace qhoption;
+
+namespace {
+
+// One edit of the row the input picks.
+void EditRow(const OptionKey& row, FuzzedDataProvider& input) {
+  if (auto* flag = std::get_if<bool*>(&row.variable)) {
+    **flag = input.ConsumeBool();
+  } else if (auto* number = std::get_if<std::int32_t*>(&row.variable)) {
+    **number = input.ConsumeIntegral<std::int32_t>();
+  } else if (auto* text = std::get_if<std::string*>(&row.variable)) {
+    **text = input.ConsumeRandomLengthString(64);
+  } else if (row.form == KeyForm::Entry) {
+    TStringList& list = **std::get<TStringList**>(row.variable);
+    const int pick = input.ConsumeIntegralInRange<int>(0, 2);
+    if (pick == 0 || list.Count() == 0) list.Add(input.ConsumeRandomLengthString(64));
+    else if (pick == 1) list.Delete(input.ConsumeIntegralInRange<int>(0, list.Count() - 1));
+    else list.Put(input.ConsumeIntegralInRange<int>(0, list.Count() - 1), input.ConsumeRandomLengthString(64));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool started = (UnitStartup(), true);
+  (void)started;
+  FuzzedDataProvider input(data, size);
+  platform::IniDocument text("fuzz.dof", input.ConsumeRandomLengthString(4096));
+  try {
+    LoadOptions(text);
+  } catch (const OptionFileError&) {
+    return 0;
+  }
+  const int edits = input.ConsumeIntegralInRange<int>(0, 16);
+  for (int e = 0; e < edits && input.remaining_bytes() > 0; ++e)
+    EditRow(kOptionKeys[input.ConsumeIntegralInRange<std::size_t>(0, kOptionKeys.size() - 1)], input);
+  // The type and message lists are one list of pairs: the set keeps them the same length.
+  while (RealMessageString->Count() < RealTypeString->Count()) RealMessageString->Add("");
+  while (RealMessageString->Count() > RealTypeString->Count()) RealMessageString->Delete(RealMessageString->Count() - 1);
+  const std::vector<std::string> edited = Snapshot();
+  const std::string before = text.bytes();
+  try {
+    SaveOptions(text);
+  } catch (const platform::UnstorableTextError&) {
+    if (text.bytes() != before) std::abort();
+    return 0;
+  }
+  LoadOptions(text);
+  if (Snapshot() != edited) std::abort();
+  return 0;
+}
