@@ -37,6 +37,28 @@ TEST(HostCli, RegisterThatFailedEndsTheRunWithThree) {
   EXPECT_EQ(ReadBytes(options), original);
 }
 
+// A report that cannot reach standard output (a full disk, a closed descriptor) makes the run
+// an error, though what it did stays done; help alike.
+TEST(HostCli, ALostReportIsAnError) {
+  const struct {
+    const char* arguments;
+    const char* redirect;
+  } cases[] = {{"info", ">/dev/full"}, {"info", ">&-"}, {"--help", ">/dev/full"}};
+  for (const auto& c : cases) {
+    TempFolder root;
+    fs::create_directories(root.path() / "Bin");
+    const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
+                                "' --root '" + root.path().string() + "' " + c.arguments + " " + c.redirect + " 2>'" +
+                                root.Path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments << " " << c.redirect;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.arguments << " " << c.redirect;
+    EXPECT_NE(ReadBytes(root.Path("err.txt")).find("quillhook-host: error: standard output: "), std::string::npos)
+        << c.arguments << " " << c.redirect << ": " << ReadBytes(root.Path("err.txt"));
+    EXPECT_NE(ReadBytes(root.Path("err.txt")).find("its report was lost"), std::string::npos);
+  }
+}
+
 // A map the package cannot use: the host names the warning the package showed and, from the map
 // itself, the map, the line and what is wrong; a named pipe is listed as such, not as missing.
 TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
@@ -74,6 +96,7 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
     const char* arguments;
     int exitCode;
     std::vector<const char*> reports;
+    bool readOnlyDefaults = false;  // P.dpr beside a registered, read-only Bin/DefProj.dof
   } cases[] = {
       {"enter", "--press ok", 0, {"options dialog closed with OK\n"}},
       {"esc", "--press cancel", 1, {"options dialog closed with Cancel\n", "  option set unchanged\n"}},
@@ -90,11 +113,22 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
       {"the registry key is written whole", "--press ok", 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
       {"a bad command line", "--press maybe", 64, {}},
       {"an answer without a scripted user", "--entry E=m", 64, {}},
+      {"a default save that fails is an error, though OK closed the dialog",
+       "--project P.dpr --click Default --press ok",
+       3,
+       {"options dialog closed with OK\n", "cannot be replaced: the file is read-only",
+        "1 error(s) shown while the dialog was open (above)\n", "  default project options unchanged\n"},
+       true},
   };
   for (const auto& c : cases) {
     TempFolder root;
     fs::create_directories(root.path() / "Bin");
-    const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
+    if (c.readOnlyDefaults) {
+      WriteBytes(root.Path("Bin/DefProj.dof"), "[Compiler]\r\nD=1\r\n[Linker]\r\nMapFile=3\r\n");
+      fs::permissions(root.Path("Bin/DefProj.dof"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      WriteBytes(root.Path("P.dpr"), "program P;\r\nbegin\r\nend.\r\n");
+    }
+    const std::string command = "cd '" + root.path().string() + "' && '" + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
                                 "' --root '" + root.path().string() + "' options " + c.arguments + " >'" +
                                 root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "' </dev/null";
     const int status = std::system(command.c_str());

@@ -3,10 +3,11 @@
 // after-compile events and telling on the terminal what the package did.
 //
 // Exit status: 0 every compile succeeded (options: OK), 1 a compile failed (options: Cancel),
-// 64 bad command line, 3 an error
-// (a package that cannot be loaded, an error out of the package, a file the host cannot use).
+// 64 bad command line, 3 an error (a package that cannot be loaded, an error out of the
+// package, also one it showed while the options dialog was open, a file the host cannot use).
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "host/text_diff.h"
 #include "options/string_list.h"
 #include "platform/atomic_replace.h"
+#include "platform/errors.h"
 #include "platform/file_size_limit.h"
 #include "platform/replace_lock.h"
 #include "platform/whole_file.h"
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kExitCompileFailed = 1;
+constexpr int kExitCancelled = 1;
 constexpr int kExitUsage = 64;  // as quillhook's, for the same kind of fault
 constexpr int kExitError = 3;
 
@@ -86,6 +89,17 @@ std::string PrepareRoot(const fs::path& root) {
   return qhhost::ReadWholeFile(options);
 }
 
+// Whether the report reached standard output (a full disk, /dev/full, a closed descriptor lose
+// it): what was done stays done, but a run whose report was lost is no success.
+int CheckReport(int exitCode) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return exitCode;
+  std::cerr << "quillhook-host: error: standard output: " << platform::ErrnoText(errno != 0 ? errno : EIO)
+            << "; the run is done, but its report was lost\n";
+  return exitCode == 0 ? kExitError : exitCode;
+}
+
 int Run(const Settings& settings, bool build) {
   const std::string versionText = std::to_string(settings.version) + ".0";
   const fs::path root = fs::absolute(settings.root.empty() ? qhhost::DefaultRootFolder() : settings.root);
@@ -134,10 +148,15 @@ int Run(const Settings& settings, bool build) {
   std::cout << "\n";
 
   int exitCode = 0;
-  if (settings.showOptions)
-    exitCode = qhhost::RunOptionsDialog(package, services,
-                                        qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
-                                        defaultOptions, settings.options, std::cout);
+  if (settings.showOptions) {
+    switch (qhhost::RunOptionsDialog(package, services,
+                                     qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
+                                     defaultOptions, settings.options, std::cout)) {
+      case qhhost::OptionsOutcome::Ok: break;
+      case qhhost::OptionsOutcome::Cancel: exitCode = kExitCancelled; break;
+      case qhhost::OptionsOutcome::ErrorShown: exitCode = kExitError; break;
+    }
+  }
   if (build) {
     // The option's check let only 5, 4 and 3 through.
     qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls,
@@ -171,7 +190,8 @@ int main(int argc, char** argv) {
       "Exit codes: 0 every compile succeeded (a map warning shown still counts as success), or the "
       "options dialog closed with OK; 1 a compile failed, or the options dialog was cancelled; "
       "64 a bad command line; 3 an error: the package could not be loaded, "
-      "an error came out of it, or a file could not be read or written.");
+      "an error came out of it (also one shown while the options dialog was open, such as a save "
+      "that failed), or a file could not be read or written.");
   Settings settings;
   app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
       ->check(CLI::IsMember({5, 4, 3}))
@@ -229,16 +249,18 @@ int main(int argc, char** argv) {
     if (!settings.options.entries.empty() && settings.options.press == qhhost::ScriptedPress::None)
       throw CLI::ValidationError("--entry", "answers entry dialogs for a scripted user: give --press too");
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return code == 0 ? 0 : kExitUsage;
+    const int code = app.exit(e);
+    return code == 0 ? CheckReport(0) : kExitUsage;  // 0: the help was asked for
   }
 
+  int exitCode;
   try {
     settings.showOptions = options->parsed();
-    return Run(settings, build->parsed());
+    exitCode = Run(settings, build->parsed());
   } catch (const std::exception& e) {
     std::cout << std::flush;
     std::cerr << "quillhook-host: error: " << e.what() << "\n";
-    return kExitError;
+    exitCode = kExitError;
   }
+  return CheckReport(exitCode);
 }

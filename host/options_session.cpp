@@ -92,17 +92,21 @@ forms::HeadlessBackend::ModalScript ScriptedEntryUser(const ScriptedEntry& entry
   };
 }
 
-// The window backend with the scripted user's clicks on the first form shown, the options
-// dialog, before a person takes over. The clicks come before its window is shown, so what they
-// open (the entry dialog behind Add, the file dialog behind the DLL page's add button) is the
-// person's first window, and the options dialog follows once it is closed.
-class ClicksFirst : public forms::Backend {
+// The backend the dialog runs on, as it is, watched: the errors the package's event handlers
+// let out (shown to the user as an error box) make the run a failure even when OK closed the
+// dialog. In a window, the scripted user's clicks come first on the first form shown, the
+// options dialog, before a person takes over; the clicks come before its window is shown, so
+// what they open (the entry dialog behind Add, the file dialog behind the DLL page's add
+// button) is the person's first window, and the options dialog follows once it is closed.
+class Watched : public forms::Backend {
  public:
-  ClicksFirst(forms::Backend& window, const std::vector<std::string>& clicks, std::optional<ClickProblem>& problem)
-      : window_(window), clicks_(clicks), problem_(problem) {}
+  Watched(forms::Backend& inner, const std::vector<std::string>& clicksFirst, std::optional<ClickProblem>& problem)
+      : inner_(inner), clicks_(clicksFirst), problem_(problem) {}
+
+  int errorsShown() const { return errorsShown_; }
 
   std::unique_ptr<forms::Peer> CreatePeer(forms::TControl& control, forms::Peer* parent) override {
-    return window_.CreatePeer(control, parent);
+    return inner_.CreatePeer(control, parent);
   }
   forms::TModalResult RunModal(forms::TForm& form) override {
     if (!clicked_) {
@@ -110,26 +114,30 @@ class ClicksFirst : public forms::Backend {
       problem_ = ClickAll(form, clicks_);
       if (problem_) form.UserClose();
     }
-    return window_.RunModal(form);
+    return inner_.RunModal(form);
   }
   platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, platform::MessageIcon icon,
                                          platform::MessageButtons buttons,
                                          forms::DefaultButton defaultButton) override {
-    return window_.ShowMessageBox(text, caption, icon, buttons, defaultButton);
+    return inner_.ShowMessageBox(text, caption, icon, buttons, defaultButton);
   }
-  bool ExecuteOpenDialog(forms::TOpenDialog& dialog) override { return window_.ExecuteOpenDialog(dialog); }
-  void ShowException(std::string_view message) override { window_.ShowException(message); }
+  bool ExecuteOpenDialog(forms::TOpenDialog& dialog) override { return inner_.ExecuteOpenDialog(dialog); }
+  void ShowException(std::string_view message) override {
+    ++errorsShown_;
+    inner_.ShowException(message);
+  }
 
  private:
-  forms::Backend& window_;
+  forms::Backend& inner_;
   const std::vector<std::string>& clicks_;
   std::optional<ClickProblem>& problem_;
   bool clicked_ = false;
+  int errorsShown_ = 0;
 };
 
 }  // namespace
 
-int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
+OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
                      const fs::path& defaultOptions, const OptionsRequest& request, std::ostream& out) {
   if (!request.project.empty()) {
     services.OpenProject(fs::absolute(request.project));
@@ -157,23 +165,22 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   std::optional<ClickProblem> problem;
   forms::HeadlessBackend scripted;
   std::unique_ptr<forms::Backend> window;
-  std::unique_ptr<forms::ScopedBackend> installed, clicking;
-  std::unique_ptr<ClicksFirst> clicksFirst;
+  std::unique_ptr<forms::ScopedBackend> installed;
+  const std::vector<std::string> noClicks;
   if (request.press == ScriptedPress::None) {
     window = MakeWindowBackend();
     if (window) installed = std::make_unique<forms::ScopedBackend>(*window);
-    if (!request.clicks.empty()) {
-      clicksFirst = std::make_unique<ClicksFirst>(forms::CurrentBackend(), request.clicks, problem);
-      clicking = std::make_unique<forms::ScopedBackend>(*clicksFirst);
-    }
   } else {
     scripted.QueueModal(ScriptedUser(request, problem));
     for (const ScriptedEntry& entry : request.entries) scripted.QueueModal(ScriptedEntryUser(entry));
     installed = std::make_unique<forms::ScopedBackend>(scripted);
   }
+  // The scripted user's script makes its own clicks; before a person, the watcher makes them.
+  Watched watched(forms::CurrentBackend(), request.press == ScriptedPress::None ? request.clicks : noClicks, problem);
+  auto watching = std::make_unique<forms::ScopedBackend>(watched);
   out.flush();  // what is said so far, before the dialog holds the host
   const int result = show();
-  clicking.reset();
+  watching.reset();
   installed.reset();
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
   if (problem) throw platform::Error(problem->Message());
@@ -196,7 +203,11 @@ int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::
   const std::string written = LineDiff(defaultsBefore, ReadWholeFile(defaultOptions), "DefProj.dof");
   out << (written.empty() ? "  default project options unchanged\n" : "  default project options written:\n");
   if (!written.empty()) PrintIndented(written, out);
-  return result == 1 ? 0 : 1;
+  if (watched.errorsShown() > 0) {
+    out << "  " << watched.errorsShown() << " error(s) shown while the dialog was open (above)\n";
+    return OptionsOutcome::ErrorShown;
+  }
+  return result == 1 ? OptionsOutcome::Ok : OptionsOutcome::Cancel;
 }
 
 }  // namespace qhhost

@@ -33,11 +33,15 @@ struct OptionsRequest {
   std::vector<ScriptedEntry> entries;
 };
 
+// How the dialog ended: closed with OK or Cancel, or an error came out of the package's event
+// handlers while it was open (shown as an error box: a save that failed, say), whichever
+// button closed it.
+enum class OptionsOutcome { Ok, Cancel, ErrorShown };
+
 // Shows the dialog of `package`; `callerModule` is the module that stands in for the other
-// package, `defaultOptions` the host's default project options file. Returns 0 on OK, 1 on
-// Cancel. Throws PackageError or platform errors (also for a scripted click on a control the
+// package, `defaultOptions` the host's default project options file. Throws PackageError or platform errors (also for a scripted click on a control the
 // dialog lacks or that cannot be clicked).
-int RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
+OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
                      const std::filesystem::path& defaultOptions, const OptionsRequest& request,
                      std::ostream& out);
 

@@ -20,17 +20,22 @@ using platform::test::TempFolder;
 constexpr const char* kFreshDefaults = "[Compiler]\r\nD=1\r\n";
 
 struct Outcome {
-  int exitCode;
+  OptionsOutcome outcome;
   std::string report;
   std::string defaults;
   bool projectModified;
 };
 
-// Loads package build 5 with its root in `root` and runs the options command.
-Outcome RunOptions(const TempFolder& root, OptionsRequest request) {
+// Loads package build 5 with its root in `root` and runs the options command; `readOnly`
+// makes the default project options file read-only first.
+Outcome RunOptions(const TempFolder& root, OptionsRequest request, bool readOnly = false) {
   const std::string defaults = root / "Bin/DefProj.dof";
   std::filesystem::create_directories(root.path() / "Bin");
   platform::WriteFileAtomically(defaults, kFreshDefaults);
+  if (readOnly)
+    std::filesystem::permissions(defaults, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                               std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
                                              std::string(qhconsts::kHostKeyPrefix) + "5.0",
                                              qhconsts::kRootDirValue, root.path().string());
@@ -41,8 +46,8 @@ Outcome RunOptions(const TempFolder& root, OptionsRequest request) {
   } clear;
   LoadedPackage package(QH_PACKAGE5);
   std::ostringstream out;
-  const int exitCode = RunOptionsDialog(package, services, QH_OPTIONS_CALLER, defaults, request, out);
-  return {exitCode, out.str(), ReadWholeFile(defaults),
+  const OptionsOutcome outcome = RunOptionsDialog(package, services, QH_OPTIONS_CALLER, defaults, request, out);
+  return {outcome, out.str(), ReadWholeFile(defaults),
           services.projectBuffer() && services.projectBuffer()->modified()};
 }
 
@@ -51,19 +56,24 @@ TEST(OptionsSessionTest, OkCommitsMarksTheProjectAndSavesTheDefaultOnlyWithAProj
     const char* name;
     bool project;
     ScriptedPress press;
-    int exitCode;
+    bool readOnly;
+    OptionsOutcome outcome;
     bool committed, modified, saved;
   } cases[] = {
-      {"ok with a project", true, ScriptedPress::Ok, 0, true, true, true},
-      {"ok without a project commits only", false, ScriptedPress::Ok, 0, true, false, false},
-      {"cancel commits and writes nothing", true, ScriptedPress::Cancel, 1, false, false, false},
+      {"ok with a project", true, ScriptedPress::Ok, false, OptionsOutcome::Ok, true, true, true},
+      {"ok without a project commits only", false, ScriptedPress::Ok, false, OptionsOutcome::Ok, true, false, false},
+      {"cancel commits and writes nothing", true, ScriptedPress::Cancel, false, OptionsOutcome::Cancel, false, false,
+       false},
+      // The save into a read-only file fails in the OK handler and the package shows why: the
+      // run is a failure, though OK closed the dialog and the option set was committed.
+      {"ok whose default save fails", true, ScriptedPress::Ok, true, OptionsOutcome::ErrorShown, true, true, false},
   };
   for (const Case& c : cases) {
     TempFolder root;
     const std::string project = root / "Demo.dpr";
     platform::WriteFileAtomically(project, "program Demo;\r\nbegin\r\nend.\r\n");
-    const Outcome got = RunOptions(root, {c.project ? project : "", {"Default", "SaveAll"}, c.press, {}});
-    EXPECT_EQ(got.exitCode, c.exitCode) << c.name;
+    const Outcome got = RunOptions(root, {c.project ? project : "", {"Default", "SaveAll"}, c.press, {}}, c.readOnly);
+    EXPECT_EQ(got.outcome, c.outcome) << c.name << "\n" << got.report;
     EXPECT_EQ(got.report.find("+Save All=1") != std::string::npos, c.committed) << c.name << "\n" << got.report;
     EXPECT_EQ(got.projectModified, c.modified) << c.name;
     EXPECT_EQ(got.defaults.find("[Errantscribe]") != std::string::npos, c.saved) << c.name;

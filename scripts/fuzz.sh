@@ -4,7 +4,10 @@
 # an error. Seeds are the files of testdata/ beside the target's source (for the line-table
 # targets, inputs made from linetable/testdata) and of testdata/NAME/ there, which keeps the
 # small inputs that earlier runs found to widen coverage. Crash inputs go to artifacts/ beside bin/. Exits non-zero when any target
-# found a fault. QH_FUZZ_BIN names another bin folder (a developer's own fuzz build).
+# found a fault. QH_FUZZ_BIN names another bin folder (a developer's own fuzz build);
+# QH_FUZZ_ONLY names the targets to run (blank-separated; default all); QH_FUZZ_CORPUS names a
+# folder that keeps each target's corpus between runs (long runs in rounds; default a
+# temporary folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,9 +44,12 @@ seed_linetable() { # target corpus
 status=0
 while read -r name; do
   [ -n "$name" ] || continue
+  if [ -n "${QH_FUZZ_ONLY:-}" ] && [[ " $QH_FUZZ_ONLY " != *" $name "* ]]; then
+    continue
+  fi
   target=$bin/$name
   [ -x "$target" ] || { echo "fuzz.sh: $target was not built" >&2; exit 2; }
-  corpus="$work/$name"
+  corpus="${QH_FUZZ_CORPUS:-$work}/$name"
   mkdir -p "$corpus"
   source=$(find . -path ./build -prune -o -name "$name.cpp" -print | head -n 1)
   [ -n "$source" ] || { echo "fuzz.sh: no source $name.cpp for $name" >&2; exit 2; }
