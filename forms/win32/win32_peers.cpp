@@ -260,11 +260,58 @@ class ButtonPeer : public Win32Peer {
   }
 };
 
+// The mouse on a flat button, which takes no focus from a click: the component library's flat
+// buttons are no windows of their own, so a click leaves the focus on the control the person
+// was in, and it is still there when what the click opened (a form, the file dialog, a
+// question) has closed. A native button takes the focus on the press; this one is pressed,
+// shown pressed while the mouse stays on it, and clicked on the release, as a button is. It
+// is a tab stop all the same, so that the keyboard alone can add and remove entries (Tab to
+// it, then Space, which the native button handles).
+LRESULT CALLBACK FlatButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kOldProcProperty));
+  const auto inside = [&] {
+    RECT face;
+    GetClientRect(window, &face);
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return PtInRect(&face, at) != FALSE;
+  };
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(window);
+      SendMessageA(window, BM_SETSTATE, TRUE, 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == window) SendMessageA(window, BM_SETSTATE, inside() ? TRUE : FALSE, 0);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == window) {
+        const bool clicked = inside();
+        ReleaseCapture();  // WM_CAPTURECHANGED shows it up again
+        if (clicked)
+          SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(window));
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      SendMessageA(window, BM_SETSTATE, FALSE, 0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+      RemovePropA(window, kOldProcProperty);
+      break;
+  }
+  return CallWindowProcA(oldProc, window, message, wParam, lParam);
+}
+
 // A flat button: its glyph and caption on the face, a sunken edge while pressed.
 class SpeedButtonPeer : public Win32Peer {
  public:
   SpeedButtonPeer(TSpeedButton& control, const Placement& at)
-      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_OWNERDRAW), at) {}
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_OWNERDRAW | WS_TABSTOP), at) {
+    SetPropA(window_, kOldProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FlatButtonProc));
+  }
   void Command(int notification) override {
     if (notification == BN_CLICKED) static_cast<TSpeedButton&>(control_).UserClick();
   }
@@ -298,6 +345,11 @@ class SpeedButtonPeer : public Win32Peer {
     HGDIOBJ old = SelectObject(item.hDC, FontOf(control_));
     DrawTextA(item.hDC, control_.Caption().c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     SelectObject(item.hDC, old);
+    if (item.itemState & ODS_FOCUS) {
+      RECT ring = item.rcItem;
+      InflateRect(&ring, -2, -2);
+      DrawFocusRect(item.hDC, &ring);
+    }
   }
 };
 

@@ -211,6 +211,71 @@ expect "entry dialog, Esc" "result Cancel; type EConvertError"
 show "entry dialog, Alt+C" - alt+c entry EConvertError
 expect "entry dialog, Alt+C" "result Cancel; type EConvertError"
 
+# line PATTERN: waits (up to 30 s) until qh-dialogs.exe has printed a line matching PATTERN.
+line() {
+  local _
+  for _ in $(seq 1 300); do tr -d '\r' <"$work/out" | grep -q "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+# child CASE OPENER OPEN KEY FOCUS: a person opens a child window of the options dialog on
+# OPENER, by OPEN: "mouse" (a click on a button, a double click on the grid's first entry) or
+# the keys to press (the dialog starts with the focus on the page tabs); closes it with KEY;
+# and the keyboard focus is on FOCUS again: where it was before, as in Windows' own dialogs
+# (a click on a flat button takes no focus, so the page tabs keep it), never on no control.
+child() {
+  local name=$1 opener=$2 open=$3 key=$4 want=$5 pid clicks=1
+  start "$name" "$work/out" "$work/app/qh-dialogs.exe" child "$options" "$opener"
+  pid=$started
+  [ "$opener" = Exceptions ] && clicks=2
+  if ! line '^window'; then
+    fail "$name: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
+  else
+    if [ "$open" = mouse ]; then
+      # shellcheck disable=SC2046
+      xdotool mousemove $(tr -d '\r' <"$work/out" | awk '/^opener/ { print $2, $3 }') click --repeat "$clicks" 1 ||
+        fail "$name: xdotool could not click"
+    else
+      # shellcheck disable=SC2086
+      xdotool key $open || fail "$name: xdotool key $open failed"
+    fi
+    if ! line '^child'; then
+      fail "$name: no child window opened ($(tr '\n' ' ' <"$work/out"))"
+    else
+      xdotool key "$key"
+      line '^focus after' || fail "$name: the dialog was not active again ($(tr '\n' ' ' <"$work/out"))"
+    fi
+    xdotool key Escape
+  fi
+  gone "$name" "$pid"
+  wait "$pid" 2>/dev/null || fail "$name: qh-dialogs ended with $?"
+  grep -qx "focus after $want" <(tr -d '\r' <"$work/out") || fail "$name: $(tr '\r\n' '  ' <"$work/out")"
+}
+# A click on a page's tab after the arrow keys changed pages from the tabs shows that page.
+c="page tabs, arrows then a click"
+start "$c" "$work/out" "$work/app/qh-dialogs.exe" options "$options" 0
+pid=$started
+if line '^window'; then
+  xdotool key Right Right
+  # shellcheck disable=SC2046
+  xdotool mousemove $(tr -d '\r' <"$work/out" | awk '/^tab 1 / { print $3, $4 }') click 1
+  sleep 0.5
+  xdotool key Escape
+else
+  fail "$c: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
+fi
+gone "$c" "$pid"
+wait "$pid" 2>/dev/null || fail "$c: qh-dialogs ended with $?"
+grep -qx 'page 1' <(tr -d '\r' <"$work/out") || fail "$c: $(tr '\r\n' '  ' <"$work/out")"
+
+child "focus back after the entry dialog (Add)" Add mouse Escape Big
+child "focus back after the entry dialog (double click)" Exceptions mouse Escape Exceptions
+child "focus back after the file dialog" Add2 mouse Escape Big
+child "focus back after the question" Sub mouse n Big
+# The keyboard alone: Tab from the page tabs to the list, the check box, Add (Remove), Space.
+child "focus back after the entry dialog, from the keyboard" Add "Tab Tab Tab space" Escape Add
+child "focus back after the question, from the keyboard" Sub "Tab Tab Tab Tab space" n Sub
+
 # The Windows host, installed in one folder as the README lays it out.
 mkdir -p "$work/host"
 for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
