@@ -178,6 +178,56 @@ class DialogsWiring : public QObject {
     QCOMPARE(qhoption::RealDLLString->Count(), left);
   }
 
+  // Where the focus is once a child window (the entry dialog, the question) has closed: back on
+  // the control the person was in, whether they reached the button with Tab and pressed Space,
+  // or clicked it with the mouse from the list (a flat button takes no focus from a click).
+  void theFocusComesBackAfterAChildWindow_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("byKeys");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::newRow("Space on Add, entry dialog") << "Add" << true << "Add";
+    QTest::newRow("Space on Remove, question") << "Sub" << true << "Sub";
+    QTest::newRow("a click on Add from the list") << "Add" << false << "Exceptions";
+    QTest::newRow("a click on Remove from the list") << "Sub" << false << "Exceptions";
+  }
+
+  void theFocusComesBackAfterAChildWindow() {
+    QFETCH(QString, opener);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, focusAfter);
+    qhoption::RealTypeString->Add("EAbort");
+    qhoption::RealMessageString->Add("");
+    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    QWidget* focusBack = nullptr;
+    WhenModal([&](QWidget* window) {
+      dialog.Exceptions->UserSelectRow(1);
+      QWidget* button = WidgetOf(*dialog.FindControl(opener.toStdString()));
+      WhenModal(
+          [&](QWidget* child) {
+            // The question's No, or Esc in the entry dialog: nothing changes.
+            if (auto* box = qobject_cast<QMessageBox*>(child)) QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            else QTest::keyClick(child, Qt::Key_Escape);
+            WhenModal([&](QWidget* back) {
+              // The window's own focus, which it has whenever it is active (offscreen, no
+              // window manager activates it again).
+              focusBack = back->focusWidget();
+              QTest::keyClick(back, Qt::Key_Escape);
+            });
+          },
+          window);
+      if (byKeys) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+      } else {
+        WidgetOf(*dialog.Exceptions)->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    QCOMPARE(dialog.ShowModal(), TModalResult::Cancel);
+    QVERIFY(focusBack);
+    QCOMPARE(focusBack, WidgetOf(*dialog.FindControl(focusAfter.toStdString())));
+  }
+
   void theFileDialogsAnswerGoesIntoTheList() {
     chosenFile_ = "/projects/Lib.dpr";
     qhoption::TOptionsForm dialog(nullptr, nullptr);
