@@ -1,0 +1,171 @@
+// The bounded reading of a table block, shared by the readers of tables (table_reader.cpp,
+// line_scan.cpp, line_index.cpp): a cursor whose every read stays inside the bytes it was given
+// and whose failures are TableErrors carrying the file offset, and the walks over the records
+// that every reader makes in the same order, so that a damaged table is reported alike by all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "linetable/delta_code.h"
+#include "linetable/line_table.h"
+#include "platform/byte_order.h"
+
+namespace linetable {
+
+inline constexpr std::size_t kTrailerSize = 8;
+
+// Reads fields from [pos, end) of a table block whose first byte is at file offset `base`.
+class Cursor {
+ public:
+  Cursor(std::span<const unsigned char> block, std::uint64_t base, std::size_t pos, std::size_t end)
+      : block_(block.first(end)), base_(base), pos_(pos) {}
+
+  std::size_t pos() const { return pos_; }
+  std::size_t left() const { return block_.size() - pos_; }
+  bool AtEnd() const { return pos_ == block_.size(); }
+
+  std::uint8_t U8(const char* what) { return Take(1, what)[0]; }
+  std::uint16_t U16(const char* what) {
+    const unsigned char* p = Take(2, what);
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+  }
+  std::uint32_t U32(const char* what) { return platform::LoadLittleEndian32(Take(4, what)); }
+  std::string Name(const char* what) {
+    const std::size_t length = U8(what);
+    const unsigned char* p = Take(length, what);
+    return std::string(reinterpret_cast<const char*>(p), length);
+  }
+  void Skip(std::uint64_t n, const char* what) {
+    if (n > left()) Fail(pos_, std::string(what) + " of " + std::to_string(n) + " bytes, but only " +
+                                   std::to_string(left()) + " bytes remain");
+    pos_ += static_cast<std::size_t>(n);
+  }
+  Delta Code(std::uint32_t index, std::uint32_t count) {
+    Delta delta;
+    if (!DecodeDelta(block_, pos_, delta)) FailCode(index, count);
+    return delta;
+  }
+  // Moves past `count` codes without decoding them, checking only that each fits.
+  void SkipCodes(std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (pos_ >= block_.size() || DeltaCodeLength(block_[pos_]) > left()) FailCode(i, count);
+      pos_ += DeltaCodeLength(block_[pos_]);
+    }
+  }
+
+  [[noreturn]] void Fail(std::size_t at, const std::string& what) const {
+    throw TableError(base_ + at, base_, what);
+  }
+  [[noreturn]] void FailCode(std::uint32_t index, std::uint32_t count) const {
+    Fail(pos_, "delta code " + std::to_string(index + 1) + " of " + std::to_string(count) +
+                   " runs past the end of the module's section records");
+  }
+
+ private:
+  const unsigned char* Take(std::size_t n, const char* what) {
+    if (n > left()) {
+      Fail(pos_, std::string("expected ") + what + " (" + std::to_string(n) + " bytes), found " +
+                     std::to_string(left()) + " bytes");
+    }
+    const unsigned char* p = block_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+
+  std::span<const unsigned char> block_;
+  std::uint64_t base_;
+  std::size_t pos_;
+};
+
+// Reads the head of a section record: its name into `fileName`, its first entry into `first`;
+// returns its count of delta codes, checked against the bytes that remain.
+inline std::uint32_t ReadSectionHead(Cursor& records, std::string& fileName, LineEntry& first) {
+  fileName = records.Name("section name");
+  first.line = records.U16("first line number");
+  first.address = records.U32("first address");
+  const std::size_t countAt = records.pos();
+  const std::uint32_t count = records.U32("delta code count");
+  // Every code takes at least one byte.
+  if (count > records.left()) {
+    records.Fail(countAt, "count of " + std::to_string(count) + " delta codes, but only " +
+                              std::to_string(records.left()) + " bytes of section records remain");
+  }
+  return count;
+}
+
+// Reads one section record, handing each of its entries in order to `onEntry`; returns the
+// number of its delta codes.
+template <class OnEntry>
+std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntry) {
+  LineEntry entry;
+  const std::uint32_t count = ReadSectionHead(records, fileName, entry);
+  onEntry(entry, count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Delta delta = records.Code(i, count);
+    entry.line = static_cast<std::uint16_t>(entry.line + delta.line);
+    entry.address += delta.address;
+    onEntry(entry, count);
+  }
+  return count;
+}
+
+// Reads one module record, handing the cursor over its section records to `walkRecords`, which
+// reads them to their end and returns the number of their delta codes; then skips the filler.
+template <class WalkRecords>
+ std::string WalkModule(Cursor& table, std::span<const unsigned char> block, std::uint64_t base,
+                       std::uint32_t& size, WalkRecords walkRecords) {
+  std::string name = table.Name("module name");
+  const std::size_t sizeAt = table.pos();
+  size = table.U32("module size");
+  if (size > table.left()) {
+    table.Fail(sizeAt, "module size of " + std::to_string(size) + " bytes, but only " +
+                           std::to_string(table.left()) + " bytes remain before the trailer");
+  }
+  Cursor records(block, base, table.pos(), table.pos() + size);
+  const std::uint64_t deltaCodes = walkRecords(records);
+  table.Skip(size, "section records");
+  table.Skip(deltaCodes * kFillerPerDeltaCode, "module filler");
+  return name;
+}
+
+// Checks that `block` has room for the leading filler and returns a cursor past it.
+inline Cursor AfterLeadingFiller(std::span<const unsigned char> block, std::uint64_t base) {
+  Cursor cursor(block, base, 0, block.size());
+  if (block.size() < kLeadingFillerSize) {
+    cursor.Fail(block.size(), "total size of " + std::to_string(block.size()) +
+                                  " bytes, smaller than the leading filler of " +
+                                  std::to_string(kLeadingFillerSize) + " bytes");
+  }
+  cursor.Skip(kLeadingFillerSize, "leading filler");
+  return cursor;
+}
+
+// The total size S from a trailer at file offset `trailerAt`, checked against what precedes it.
+inline std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trailerAt) {
+  const std::uint32_t totalSize = platform::LoadLittleEndian32(trailer);
+  if (totalSize > trailerAt) {
+    // No block starts anywhere, so there is no table offset to give.
+    throw TableError(trailerAt, std::numeric_limits<std::uint64_t>::max(),
+                     "total size of " + std::to_string(totalSize) + " bytes, but only " +
+                         std::to_string(trailerAt) + " bytes precede the trailer");
+  }
+  return totalSize;
+}
+
+// The table block at the end of `fileBytes` and its file offset; nullopt without the magic.
+inline std::optional<std::pair<std::span<const unsigned char>, std::uint64_t>> FindBlock(std::span<const unsigned char> fileBytes) {
+  if (fileBytes.size() < kTrailerSize) return std::nullopt;
+  const std::size_t trailerAt = fileBytes.size() - kTrailerSize;
+  if (platform::LoadLittleEndian32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
+  const std::uint32_t totalSize = TotalSize(fileBytes.data() + trailerAt, trailerAt);
+  const std::size_t blockAt = trailerAt - totalSize;
+  return std::pair{fileBytes.subspan(blockAt, totalSize), std::uint64_t{blockAt}};
+}
+
+}  // namespace linetable
