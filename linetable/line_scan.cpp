@@ -19,9 +19,9 @@ class BestEntries {
   void Offer(const LineEntry& entry, std::uint32_t section) {
     // Only the first address at or above the entry's needs it: the others above that one take
     // it from there in Answer, where each is answered with the best of all below it.
-    const std::size_t at = SlotOf(entry.address);
-    if (at == asked_.size()) return;
-    Best& best = best_[at];
+    if (entry.address < slotLow_ || entry.address > slotHigh_) Reslot(entry.address);
+    if (slot_ == asked_.size()) return;
+    Best& best = best_[slot_];
     if (!best.found || entry.address > best.entry.address) best = {true, entry, section};
   }
 
@@ -43,22 +43,27 @@ class BestEntries {
     std::uint32_t section = 0;
   };
 
-  // The first slot whose address is at or above `address` (asked_.size() when none is).
-  // Entries mostly come in address order, so the slot of the last one, or the next, usually is
-  // it: a search only when the entries jump.
-  std::size_t SlotOf(std::uint32_t address) {
-    const auto fits = [&](std::size_t slot) {
-      return (slot == 0 || asked_[slot - 1] < address) && (slot == asked_.size() || address <= asked_[slot]);
-    };
-    if (fits(last_)) return last_;
-    if (last_ < asked_.size() && fits(last_ + 1)) return ++last_;
-    last_ = static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) - asked_.begin());
-    return last_;
+  // Moves to the slot of `address`: the first whose address is at or above it (asked_.size()
+  // when none is). Entries mostly come in address order, so they mostly stay in the slot of the
+  // one before (the test in Offer) or move to the next.
+  void Reslot(std::uint32_t address) {
+    const auto above = [&](std::size_t slot) { return slot == 0 ? std::uint64_t{0} : std::uint64_t{asked_[slot - 1]} + 1; };
+    const auto upTo = [&](std::size_t slot) { return slot == asked_.size() ? std::uint64_t{UINT32_MAX} : asked_[slot]; };
+    if (slot_ < asked_.size() && address >= above(slot_ + 1) && address <= upTo(slot_ + 1)) {
+      ++slot_;
+    } else {
+      slot_ = static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) - asked_.begin());
+    }
+    slotLow_ = above(slot_);
+    slotHigh_ = upTo(slot_);
   }
 
   std::vector<std::uint32_t> asked_;
   std::vector<Best> best_;
-  std::size_t last_ = 0;
+  // The slot the last entry went to, and the addresses that belong to it.
+  std::size_t slot_ = 0;
+  std::uint64_t slotLow_ = 1;  // none, until the first entry finds its slot
+  std::uint64_t slotHigh_ = 0;
 };
 
 // The walk of FindModuleRecords over the table in `fileBytes`. The chosen module's entries are

@@ -4,6 +4,8 @@
 // that every reader makes in the same order, so that a damaged table is reported alike by all.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,11 +53,30 @@ class Cursor {
     if (!DecodeDelta(block_, pos_, delta)) FailCode(index, count);
     return delta;
   }
+  // The one-byte codes in a row at the cursor, at most `most` and eight at a time, which it moves
+  // past; none when fewer than eight bytes remain. Most codes are one byte: taking them eight at
+  // a time spares the readers a test of each code's length.
+  std::span<const unsigned char> TakeShortCodes(std::uint32_t most) {
+    if (left() < 8) return {};
+    const std::uint64_t bytes = platform::LoadLittleEndian64(block_.data() + pos_);
+    // The top bit of each byte that opens a longer code (253-255: top bit set, and the low seven
+    // bits plus 3 carry into the top bit); no sum carries into the next byte.
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    const std::uint64_t longCodes = ((bytes & ~kTops) + 0x0303030303030303) & bytes & kTops;
+    const std::size_t run = std::min<std::size_t>(longCodes == 0 ? 8 : std::countr_zero(longCodes) / 8, most);
+    const std::span<const unsigned char> shorts = block_.subspan(pos_, run);
+    pos_ += run;
+    return shorts;
+  }
   // Moves past `count` codes without decoding them, checking only that each fits.
   void SkipCodes(std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count;) {
+      const std::size_t shorts = TakeShortCodes(count - i).size();
+      i += static_cast<std::uint32_t>(shorts);
+      if (i == count || shorts == 8) continue;
       if (pos_ >= block_.size() || DeltaCodeLength(block_[pos_]) > left()) FailCode(i, count);
       pos_ += DeltaCodeLength(block_[pos_]);
+      ++i;
     }
   }
 
@@ -106,11 +127,20 @@ std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntr
   LineEntry entry;
   const std::uint32_t count = ReadSectionHead(records, fileName, entry);
   onEntry(entry, count);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count;) {
+    const std::span<const unsigned char> shorts = records.TakeShortCodes(count - i);
+    for (const unsigned char code : shorts) {
+      entry.line = static_cast<std::uint16_t>(entry.line + (code >> 6));
+      entry.address += code & 0x3F;
+      onEntry(entry, count);
+    }
+    i += static_cast<std::uint32_t>(shorts.size());
+    if (i == count || shorts.size() == 8) continue;
     const Delta delta = records.Code(i, count);
     entry.line = static_cast<std::uint16_t>(entry.line + delta.line);
     entry.address += delta.address;
     onEntry(entry, count);
+    ++i;
   }
   return count;
 }
