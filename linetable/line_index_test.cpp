@@ -156,19 +156,33 @@ TEST(LineIndex, NamesSectionsBeyondTheFirst65536) {
 // so does the index built from those records.
 TEST(LineScan, AgreesWithThePassOverEveryEntry) {
   std::mt19937 random(20261217);
-  for (int round = 0; round < 200; ++round) {
-    const std::uint32_t spread = round % 2 ? 64 : 0xFFFF;  // narrow spreads make many ties
+  const auto pick = [&](std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Random addresses, narrow (many ties) or wide; or runs in address order with small steps,
+    // some of them zero, as linkers write them: mostly one-byte codes, which the scan takes a
+    // run at a time.
+    const int shape = round % 3;
+    const std::uint32_t spread = shape == 0 ? 64 : 0xFFFF;
     TableWriter writer;
     writer.StartTable();
     for (const char* name : {"First.dpr", "Mid.dpr", "Last.dpr"}) {
       writer.BeginModule(name);
-      const int sections = std::uniform_int_distribution<int>(0, 6)(random);
-      for (int s = 0; s < sections; ++s) {
+      const std::uint32_t sections = pick(0, 6);
+      std::uint32_t address = 0x1000;
+      for (std::uint32_t s = 0; s < sections; ++s) {
         writer.BeginSection("S" + std::to_string(s) + ".pas");
-        const int entries = std::uniform_int_distribution<int>(0, 30)(random);
-        for (int e = 0; e < entries; ++e) {
-          writer.AddEntry(static_cast<std::uint32_t>(s * 100 + e),
-                          std::uniform_int_distribution<std::uint32_t>(0, spread)(random));
+        std::uint32_t line = s * 100;
+        for (std::uint32_t e = pick(0, shape == 2 ? 300 : 30); e > 0; --e) {
+          if (shape == 2) {
+            address += pick(0, 9) == 0 ? pick(61, 300) : pick(0, 6) == 0 ? 0 : pick(1, 60);
+            line += pick(0, 20) == 0 ? pick(4, 30) : pick(0, 3);
+          } else {
+            address = pick(0, spread);
+            ++line;
+          }
+          writer.AddEntry(line, address);
         }
       }
       writer.EndModule();
@@ -178,11 +192,17 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
     // The entries as the reader decodes them (address deltas wrap as the format has them).
     const LineTable table = *DecodeLineTable(bytes);
     const ModuleRecord& mid = table.modules[1];
-    const std::vector<std::uint32_t> probes = Probes(mid, random, spread + 1);
+    // Every probe at once (slots of one entry each), or a few (slots holding long runs).
+    std::vector<std::uint32_t> probes = Probes(mid, random, shape == 2 ? 0x1000 + 300 * 40 : spread + 1);
+    if (round % 2 == 1) {
+      std::shuffle(probes.begin(), probes.end(), random);
+      probes.resize(std::min<std::size_t>(probes.size(), 5));
+    }
     const std::optional<ScanResult> scanned = ScanResolve(bytes, "MID.dpr", probes);
-    // The index built straight from the encoded records, too.
+    // The scan of the records found beforehand, and the index built straight from them, too.
     const std::optional<ModuleRecords> records = FindModuleRecords(bytes, "mid.dpr");
     ASSERT_TRUE(records && records->moduleIndex == 1u);
+    const std::vector<std::optional<ScannedLocation>> scannedAgain = ScanModule(*records, probes);
     const ModuleIndex index(*records);
     ASSERT_TRUE(scanned && scanned->moduleIndex == 1u);
     ASSERT_EQ(scanned->locations.size(), probes.size());
@@ -192,6 +212,7 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
           linear ? std::optional(ScannedLocation{std::string(linear->fileName), linear->line, linear->entryAddress})
                  : std::nullopt;
       ASSERT_EQ(scanned->locations[i], expected) << "round " << round << " address " << probes[i];
+      ASSERT_EQ(scannedAgain[i], expected) << "round " << round << " address " << probes[i] << " (records)";
       ASSERT_EQ(index.Resolve(probes[i]), linear) << "round " << round << " address " << probes[i] << " (index)";
     }
   }

@@ -25,6 +25,18 @@ class BestEntries {
     if (!best.found || entry.address > best.entry.address) best = {true, entry, section};
   }
 
+  // Takes a run of entries in address order, from just after `before` to `last`, at once when
+  // they all belong to the slot of `before` (the slot of the last entry offered, which `before`
+  // was): then `last`, the greatest, is the only one that can be best, and the first of its
+  // address when `lastMoved`. Returns whether it did.
+  bool OfferRun(const LineEntry& before, const LineEntry& last, bool lastMoved, std::uint32_t section) {
+    if (!lastMoved || last.address < before.address || last.address > slotHigh_) {
+      return false;
+    }
+    Offer(last, section);
+    return true;
+  }
+
   // The answer for `address`, one of those asked.
   std::optional<ScannedLocation> Answer(std::uint32_t address, const std::vector<std::string>& sections) const {
     const auto end = std::upper_bound(asked_.begin(), asked_.end(), address) - asked_.begin();
@@ -97,7 +109,11 @@ std::optional<ModuleRecords> WalkTable(std::span<const unsigned char> fileBytes,
         std::uint32_t count = 0;
         if (chosen && onEntry != nullptr) {
           const auto section = static_cast<std::uint32_t>(result.sections);
-          count = WalkSection(records, fileName, [&](const LineEntry& entry, std::uint32_t) { (*onEntry)(entry, section); });
+          count = WalkSection(
+              records, fileName, [&](const LineEntry& entry, std::uint32_t) { (*onEntry)(entry, section); },
+              [&](const LineEntry& before, const LineEntry& last, bool lastMoved) {
+                return onEntry->SkipRun(before, last, lastMoved, section);
+              });
           (*onEntry)(fileName);
         } else {
           LineEntry first;
@@ -125,6 +141,9 @@ struct ScanSink {
   std::vector<std::string> sections;
 
   void operator()(const LineEntry& entry, std::uint32_t section) { best.Offer(entry, section); }
+  bool SkipRun(const LineEntry& before, const LineEntry& last, bool lastMoved, std::uint32_t section) {
+    return best.OfferRun(before, last, lastMoved, section);
+  }
   void operator()(const std::string& fileName) { sections.push_back(fileName); }
   std::vector<std::optional<ScannedLocation>> Answers(std::span<const std::uint32_t> addresses) const {
     std::vector<std::optional<ScannedLocation>> locations;
@@ -156,7 +175,11 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
   std::string fileName;
   while (!cursor.AtEnd()) {
     const auto section = static_cast<std::uint32_t>(sink.sections.size());
-    WalkSection(cursor, fileName, [&](const LineEntry& entry, std::uint32_t) { sink(entry, section); });
+    WalkSection(
+        cursor, fileName, [&](const LineEntry& entry, std::uint32_t) { sink(entry, section); },
+        [&](const LineEntry& before, const LineEntry& last, bool lastMoved) {
+          return sink.SkipRun(before, last, lastMoved, section);
+        });
     sink(fileName);
   }
   return sink.Answers(addresses);

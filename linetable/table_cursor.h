@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "linetable/delta_code.h"
@@ -120,19 +121,47 @@ inline std::uint32_t ReadSectionHead(Cursor& records, std::string& fileName, Lin
   return count;
 }
 
+// For WalkSection: hand out every entry.
+struct HandEveryEntry {
+  bool operator()(const LineEntry&, const LineEntry&, bool) const { return false; }
+};
+
 // Reads one section record, handing each of its entries in order to `onEntry`; returns the
-// number of its delta codes.
-template <class OnEntry>
-std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntry) {
+// number of its delta codes. Before the entries of a run of one-byte codes are handed out,
+// `skipRun(before, last, lastMoved)` may take the run as a whole: with the entry before it, its
+// last entry and whether that one's address differs from the one before it; when it returns
+// true, the run's entries are not handed out one by one.
+template <class OnEntry, class SkipRun = HandEveryEntry>
+std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntry, SkipRun skipRun = {}) {
   LineEntry entry;
   const std::uint32_t count = ReadSectionHead(records, fileName, entry);
   onEntry(entry, count);
   for (std::uint32_t i = 0; i < count;) {
     const std::span<const unsigned char> shorts = records.TakeShortCodes(count - i);
-    for (const unsigned char code : shorts) {
-      entry.line = static_cast<std::uint16_t>(entry.line + (code >> 6));
-      entry.address += code & 0x3F;
-      onEntry(entry, count);
+    const auto handOut = [&] {
+      for (const unsigned char code : shorts) {
+        entry.line = static_cast<std::uint16_t>(entry.line + (code >> 6));
+        entry.address += code & 0x3F;
+        onEntry(entry, count);
+      }
+    };
+    if constexpr (std::is_same_v<SkipRun, HandEveryEntry>) {
+      handOut();
+    } else if (!shorts.empty()) {
+      // The run's sums without a loop: its codes are the low bytes of the eight that follow
+      // (TakeShortCodes gives a run only where eight remain).
+      const std::uint64_t bytes = platform::LoadLittleEndian64(shorts.data());
+      const std::uint64_t run = shorts.size() == 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * shorts.size())) - 1);
+      const std::uint64_t addresses = run & 0x3F3F3F3F3F3F3F3F;  // each at most 63, 504 together
+      const std::uint64_t pairs = (addresses & 0x00FF00FF00FF00FF) + (addresses >> 8 & 0x00FF00FF00FF00FF);
+      LineEntry last = entry;
+      last.address += static_cast<std::uint32_t>((pairs * 0x0001000100010001) >> 48);
+      last.line = static_cast<std::uint16_t>(last.line + (((run >> 6 & 0x0303030303030303) * 0x0101010101010101) >> 56));
+      if (skipRun(entry, last, (shorts.back() & 0x3F) != 0)) {
+        entry = last;
+      } else {
+        handOut();
+      }
     }
     i += static_cast<std::uint32_t>(shorts.size());
     if (i == count || shorts.size() == 8) continue;
