@@ -12,18 +12,21 @@ void IndexResolver::Resolve(std::span<const std::uint32_t> addresses, std::vecto
 
 CutOver DefaultCutOver() {
   // Measured on the bench table (7.8 M entries in one module, 11 MB of section records) with
-  // qh-bench-scan, on a busy machine (load 4 on 2 cores), milliseconds per batch of N addresses:
+  // qh-bench-scan, on a busy machine (load about 3.8 on 2 cores), best of 3, milliseconds per
+  // batch of N addresses, two runs:
   //        N   one pass over the records   index built + N lookups
-  //        1            42                        117
-  //      100            35                         87
-  //    1 000            34                         86
-  //   10 000            39                         94
-  //  100 000            65                         99
-  // A pass costs about 35 ms and a third more per 100,000 addresses, the index about 90 ms: one
-  // batch is better answered by a pass up to about 200,000 addresses. Passes repeat for each
-  // batch (each pause of the input), the index is built once: after two passes, which cost
-  // about what the index does, the index answers the rest.
-  return CutOver{200'000, 2};
+  //        1          30 / 26                   102 / 84
+  //       10          26 / 27                    91 / 84
+  //      100          27 / 31                    95 / 88
+  //    1 000          44 / 27                   138 / 86
+  //   10 000          50 / 30                   146 / 88
+  //  100 000          49 / 46                   100 / 92
+  // A pass costs about 27 ms and 0.2 us more per address, the index about 85 ms and 0.07 us
+  // per lookup: one batch is better answered by a pass up to about 400,000 addresses. Passes
+  // repeat for each batch (each pause of the input, or each megabyte of text), the index is
+  // built once: after three passes, which cost about what the index does, the index answers
+  // the rest, so a log never costs much more than twice what the better path would have.
+  return CutOver{400'000, 3};
 }
 
 std::size_t TableResolver::Waiting() const {
