@@ -45,6 +45,9 @@ class ModuleIndex::Builder {
 
   void Add(const LineEntry& entry, std::uint32_t section) {
     if (index_.count_ == capacity_) throw platform::Error("module " + index_.moduleName_ + ": more entries than counted");
+    // An entry of the address of the one just before it is never the first of its address in
+    // table order, whatever the order: it is left out at once.
+    if (index_.count_ != 0 && entry.address == last_) return;
     index_.entries_[index_.count_] = {entry.address, entry.line, static_cast<std::uint16_t>(section)};
     if (!index_.sectionHigh_.empty()) index_.sectionHigh_[index_.count_] = static_cast<std::uint16_t>(section >> 16);
     inOrder_ = inOrder_ && entry.address >= last_;
@@ -53,28 +56,13 @@ class ModuleIndex::Builder {
   }
 
   void Finish() {
-    if (inOrder_) {
-      KeepFirstOfEachAddress();
-    } else {
-      SortKeepingFirstOfEachAddress();
-    }
+    // In order, the entries are ascending and each address once already (as linkers write most
+    // tables); otherwise they are sorted.
+    if (!inOrder_) SortKeepingFirstOfEachAddress();
     MakeBuckets();
   }
 
  private:
-  // Entries already in address order (as linkers write most tables): the first of each run of
-  // equal addresses is the first in table order.
-  void KeepFirstOfEachAddress() {
-    Entry* entries = index_.entries_;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < index_.count_; ++i) {
-      if (kept != 0 && entries[kept - 1].address == entries[i].address) continue;
-      if (!index_.sectionHigh_.empty()) index_.sectionHigh_[kept] = index_.sectionHigh_[i];
-      entries[kept++] = entries[i];
-    }
-    index_.count_ = kept;
-  }
-
   // Each entry as its address above its position in table order: sorting the keys puts equal
   // addresses in table order, so the first of each run is the one the rule picks.
   void SortKeepingFirstOfEachAddress() {
@@ -108,12 +96,15 @@ class ModuleIndex::Builder {
     index_.shift_ = shift;
     const std::size_t buckets = static_cast<std::size_t>(span >> shift) + 1;
     index_.buckets_ = buckets;
-    index_.bucketStarts_ = AllocateArray<std::uint32_t>(index_.bucketBlock_, buckets + 1);
-    std::size_t at = 0;
-    for (std::size_t b = 0; b <= buckets; ++b) {
-      while (at < count && (std::uint64_t{entries[at].address - entries[0].address} >> shift) < b) ++at;
-      index_.bucketStarts_[b] = static_cast<std::uint32_t>(at);
+    std::uint32_t* starts = AllocateArray<std::uint32_t>(index_.bucketBlock_, buckets + 1);
+    index_.bucketStarts_ = starts;
+    // Each bucket starts at the first entry of its own or a later bucket.
+    std::size_t next = 0;  // the first bucket whose start is not yet written
+    for (std::size_t at = 0; at < count; ++at) {
+      const auto bucket = static_cast<std::size_t>(std::uint64_t{entries[at].address - entries[0].address} >> shift);
+      while (next <= bucket) starts[next++] = static_cast<std::uint32_t>(at);
     }
+    while (next <= buckets) starts[next++] = static_cast<std::uint32_t>(count);
   }
 
   ModuleIndex& index_;
