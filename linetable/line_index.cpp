@@ -37,14 +37,14 @@ const ModuleRecord* FindModule(const LineTable& table, std::string_view name) {
 class ModuleIndex::Builder {
  public:
   Builder(ModuleIndex& index, std::uint64_t entries, std::uint64_t sections) : index_(index), capacity_(entries) {
-    if (entries > UINT32_MAX) throw platform::Error("module " + index.moduleName_ + " has too many entries to index");
+    if (entries > UINT32_MAX) throw platform::Error("module " + std::string(index.moduleName_) + " has too many entries to index");
     index.entries_ = AllocateArray<Entry>(index.entryBlock_, static_cast<std::size_t>(entries));
     if (sections > 0x10000) index.sectionHigh_.resize(static_cast<std::size_t>(entries));
     index.fileNames_.reserve(static_cast<std::size_t>(sections));
   }
 
   void Add(const LineEntry& entry, std::uint32_t section) {
-    if (index_.count_ == capacity_) throw platform::Error("module " + index_.moduleName_ + ": more entries than counted");
+    if (index_.count_ == capacity_) throw platform::Error("module " + std::string(index_.moduleName_) + ": more entries than counted");
     // An entry of the address of the one just before it is never the first of its address in
     // table order, whatever the order: it is left out at once.
     if (index_.count_ != 0 && entry.address == last_) return;
@@ -124,14 +124,19 @@ ModuleIndex::ModuleIndex(const ModuleRecord& module) : moduleName_(module.name) 
 
 ModuleIndex::ModuleIndex(const ModuleRecords& records) : moduleName_(records.modules.at(records.moduleIndex.value())) {
   Builder builder(*this, records.entries, records.sections);
+  ownNames_.reserve(static_cast<std::size_t>(records.sections) + 1);
   Cursor cursor(records.block, records.blockOffset, records.recordsBegin, records.recordsEnd);
   std::string fileName;
   while (!cursor.AtEnd()) {
-    const auto section = static_cast<std::uint32_t>(fileNames_.size());
+    const auto section = static_cast<std::uint32_t>(ownNames_.size());
     WalkSection(cursor, fileName, [&](const LineEntry& entry, std::uint32_t) { builder.Add(entry, section); });
-    fileNames_.push_back(fileName);
+    ownNames_.push_back(fileName);
   }
   builder.Finish();
+  // Views only once the vector holds every name, so that no growth moves them.
+  ownNames_.emplace_back(moduleName_);
+  fileNames_.assign(ownNames_.begin(), ownNames_.end() - 1);
+  moduleName_ = ownNames_.back();
 }
 
 std::optional<Location> ModuleIndex::Resolve(std::uint32_t address) const {

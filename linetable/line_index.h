@@ -24,13 +24,14 @@ namespace linetable {
 // executable's) when `name` is empty, or nullptr when there is no such module.
 const ModuleRecord* FindModule(const LineTable& table, std::string_view name);
 
-// The entries of one module in address order. It keeps its own copy of the names.
+// The entries of one module in address order.
 class ModuleIndex {
  public:
-  // From a module read whole.
+  // From a module read whole, which must outlive the index: the names of its answers point into it.
   explicit ModuleIndex(const ModuleRecord& module);
   // Straight from the encoded section records of a module found in a table (`records` must name
-  // one): neither the table nor the module is built in memory on the way. TableError when the
+  // one): neither the table nor the module is built in memory on the way. The index keeps its
+  // own copy of the names, so the table's bytes need not outlive it. TableError when the
   // records are damaged.
   explicit ModuleIndex(const ModuleRecords& records);
 
@@ -53,8 +54,11 @@ class ModuleIndex {
                                 : std::uint32_t{sectionHigh_[entry]} << 16 | entries_[entry].sectionLow;
   }
 
-  std::string moduleName_;
-  std::vector<std::string> fileNames_;  // of each section, in table order
+  std::string_view moduleName_;
+  std::vector<std::string_view> fileNames_;  // of each section, in table order
+  // The names fileNames_ and moduleName_ point into when the index was built from records (the
+  // module's last); strings inside a vector stay where they are when the index moves.
+  std::vector<std::string> ownNames_;
   // Ascending addresses, each once, in a block from platform::AllocateFileBytes: in huge pages
   // where the system has them, as faulting in some 60 MB page by page costs more than filling it.
   std::unique_ptr<char, platform::FileBytesRelease> entryBlock_;
