@@ -12,12 +12,16 @@
 # most 1 us per address after loading) and `quillhook symbolize` on a log of a million lines.
 # Last, the small figures with their goals: start-up (--help), append of a 2.5 MB map, lookup of
 # one address and symbolize of a 100-line log on the bench table, each best of 31.
+# QH_BENCH_PART=read runs only the read side: the table is appended once, untimed, and the
+# figures of qh-bench-scan, symbolize and the small lookup and symbolize follow.
 # Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
 set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 BIN=${QH_BIN:-$ROOT/build/bin}
 MEGABYTES=${QH_BENCH_MB:-160}
 RUNS=${QH_BENCH_RUNS:-11}
+PART=${QH_BENCH_PART:-all}
+case "$PART" in all|read) ;; *) echo "run_bench: QH_BENCH_PART must be all or read, not $PART" >&2; exit 1 ;; esac
 GNU_TIME=/usr/bin/time
 
 for tool in quillhook qh-gen-map qh-bench-floor qh-bench-scan; do
@@ -35,6 +39,8 @@ MAP_BYTES=$(stat -c %s "$WORK/Bench.map")
 EXE_BYTES=$(stat -c %s "$WORK/Bench.orig")
 
 now_ns() { date +%s%N; }
+# The figures swing with what else runs: say how busy the machine was.
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # run_once LABEL COMMAND...: runs on a fresh copy of the executable; prints "seconds kilobytes".
 run_once() {
@@ -47,57 +53,63 @@ run_once() {
   echo "$(( (end - start) / 1000 )) $(tail -n 1 "$WORK/rss")"
 }
 
-# Runs alternate between quillhook and the floor, so that a busy moment of the machine (other
-# writers filling the page cache) does not weigh on one side only; each side keeps its least
-# wall time and its greatest peak memory.
-QH_US=0 QH_KB=0 QH_MAX=0 FLOOR_US=0 FLOOR_KB=0 FLOOR_MAX=0 STRICT_US=0 STRICT_KB=0 STRICT_MAX=0
-keep() { # VAR_US VAR_KB VAR_MAX "us kb": least time, greatest time, greatest memory
-  local us kb
-  read -r us kb <<< "$4"
-  if [ "${!1}" -eq 0 ] || [ "$us" -lt "${!1}" ]; then printf -v "$1" %s "$us"; fi
-  if [ "$kb" -gt "${!2}" ]; then printf -v "$2" %s "$kb"; fi
-  if [ "$us" -gt "${!3}" ]; then printf -v "$3" %s "$us"; fi
-}
-for run in $(seq "$RUNS"); do
-  keep QH_US QH_KB QH_MAX "$(run_once "$BIN/quillhook" append "$WORK/Bench.exe")"
-  if [ "$run" -eq 1 ]; then
-    head -n 1 "$WORK/out"
-    TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
-    cp "$WORK/Bench.exe" "$WORK/Tabled.exe"
-    # The table's zero runs: the leading filler and 40 bytes per delta code (entries after the
-    # first of each section), from the modules that `dump` lists.
-    ZERO_BYTES=$("$BIN/quillhook" dump "$WORK/Tabled.exe" | awk '
-      /^module / { for (i = 1; i <= NF; i++) { if ($i ~ /^section/) s = $(i - 1); if ($i == "entries,") e = $(i - 1) }; d += e - s }
-      END { printf "%d", 84992 + 40 * d }')
-  fi
-  keep FLOOR_US FLOOR_KB FLOOR_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
-  keep STRICT_US STRICT_KB STRICT_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES" "$ZERO_BYTES")"
-done
+if [ "$PART" = read ]; then
+  cp "$WORK/Bench.orig" "$WORK/Bench.exe"
+  "$BIN/quillhook" append "$WORK/Bench.exe" | head -n 1
+  cp "$WORK/Bench.exe" "$WORK/Tabled.exe"
+else
+  # Runs alternate between quillhook and the floor, so that a busy moment of the machine (other
+  # writers filling the page cache) does not weigh on one side only; each side keeps its least
+  # wall time and its greatest peak memory.
+  QH_US=0 QH_KB=0 QH_MAX=0 FLOOR_US=0 FLOOR_KB=0 FLOOR_MAX=0 STRICT_US=0 STRICT_KB=0 STRICT_MAX=0
+  keep() { # VAR_US VAR_KB VAR_MAX "us kb": least time, greatest time, greatest memory
+    local us kb
+    read -r us kb <<< "$4"
+    if [ "${!1}" -eq 0 ] || [ "$us" -lt "${!1}" ]; then printf -v "$1" %s "$us"; fi
+    if [ "$kb" -gt "${!2}" ]; then printf -v "$2" %s "$kb"; fi
+    if [ "$us" -gt "${!3}" ]; then printf -v "$3" %s "$us"; fi
+  }
+  for run in $(seq "$RUNS"); do
+    keep QH_US QH_KB QH_MAX "$(run_once "$BIN/quillhook" append "$WORK/Bench.exe")"
+    if [ "$run" -eq 1 ]; then
+      head -n 1 "$WORK/out"
+      TABLE_BYTES=$(( $(stat -c %s "$WORK/Bench.exe") - EXE_BYTES ))
+      cp "$WORK/Bench.exe" "$WORK/Tabled.exe"
+      # The table's zero runs: the leading filler and 40 bytes per delta code (entries after the
+      # first of each section), from the modules that `dump` lists.
+      ZERO_BYTES=$("$BIN/quillhook" dump "$WORK/Tabled.exe" | awk '
+        /^module / { for (i = 1; i <= NF; i++) { if ($i ~ /^section/) s = $(i - 1); if ($i == "entries,") e = $(i - 1) }; d += e - s }
+        END { printf "%d", 84992 + 40 * d }')
+    fi
+    keep FLOOR_US FLOOR_KB FLOOR_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES")"
+    keep STRICT_US STRICT_KB STRICT_MAX "$(run_once "$BIN/qh-bench-floor" "$WORK/Bench.map" "$WORK/Bench.exe" "$TABLE_BYTES" "$ZERO_BYTES")"
+  done
 
-awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v zeros="$ZERO_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" -v qh_max="$QH_MAX" \
-    -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v floor_max="$FLOOR_MAX" \
-    -v strict_us="$STRICT_US" -v strict_kb="$STRICT_KB" -v strict_max="$STRICT_MAX" -v runs="$RUNS" 'BEGIN {
-  mb = 1000 * 1000
-  ratio = qh_us / floor_us
-  peak = qh_kb * 1024
-  budget = map * 1.10
-  printf "map %.1f MB, table %.1f MB (%.1f MB of it zero runs)\n", map / mb, table / mb, zeros / mb
-  printf "quillhook append: %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, 100 * (qh_max - qh_us) / qh_us, map / mb / (qh_us / 1e6), peak / mb
-  printf "floor:            %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, 100 * (floor_max - floor_us) / floor_us, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
-  printf "ratio %.2f; goal ratio <= 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
-  printf "strictest floor, extending over the zero runs: %.3f s (best of %d, spread %.0f%%); ratio to it %.2f (the parse)\n", strict_us / 1e6, runs, 100 * (strict_max - strict_us) / strict_us, qh_us / strict_us
-  printf "peak %.1f MB vs map %.1f MB (+10%% = %.1f MB); goal peak <= map+10%%: %s\n", peak / mb, map / mb, budget / mb, peak <= budget ? "met" : "NOT met"
-}'
+  awk -v map="$MAP_BYTES" -v table="$TABLE_BYTES" -v zeros="$ZERO_BYTES" -v qh_us="$QH_US" -v qh_kb="$QH_KB" -v qh_max="$QH_MAX" \
+      -v floor_us="$FLOOR_US" -v floor_kb="$FLOOR_KB" -v floor_max="$FLOOR_MAX" \
+      -v strict_us="$STRICT_US" -v strict_kb="$STRICT_KB" -v strict_max="$STRICT_MAX" -v runs="$RUNS" 'BEGIN {
+    mb = 1000 * 1000
+    ratio = qh_us / floor_us
+    peak = qh_kb * 1024
+    budget = map * 1.10
+    printf "map %.1f MB, table %.1f MB (%.1f MB of it zero runs)\n", map / mb, table / mb, zeros / mb
+    printf "quillhook append: %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", qh_us / 1e6, runs, 100 * (qh_max - qh_us) / qh_us, map / mb / (qh_us / 1e6), peak / mb
+    printf "floor:            %.3f s (best of %d, spread %.0f%%), %.1f MB/s of map, peak %.1f MB\n", floor_us / 1e6, runs, 100 * (floor_max - floor_us) / floor_us, map / mb / (floor_us / 1e6), floor_kb * 1024 / mb
+    printf "ratio %.2f; goal ratio <= 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
+    printf "strictest floor, extending over the zero runs: %.3f s (best of %d, spread %.0f%%); ratio to it %.2f (the parse)\n", strict_us / 1e6, runs, 100 * (strict_max - strict_us) / strict_us, qh_us / strict_us
+    printf "peak %.1f MB vs map %.1f MB (+10%% = %.1f MB); goal peak <= map+10%%: %s\n", peak / mb, map / mb, budget / mb, peak <= budget ? "met" : "NOT met"
+  }'
+fi
 
 "$BIN/qh-bench-scan" "$WORK/Bench.map" "$WORK/Tabled.exe"
 
 # A log of a million lines, each with one address of the table's range.
 awk 'BEGIN { srand(11); for (i = 0; i < 1000000; i++) printf "Exception at 0001:%08X in thread %d\n", int(rand() * 16777216), i % 7 }' > "$WORK/log.txt"
 start=$(now_ns)
-"$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log.txt" > "$WORK/log.out"
+"$GNU_TIME" -f %M -o "$WORK/rss" "$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log.txt" > "$WORK/log.out"
 end=$(now_ns)
-awk -v us="$(( (end - start) / 1000 ))" -v lines="$(wc -l < "$WORK/log.out")" 'BEGIN {
-  printf "quillhook symbolize: %d lines in %.3f s (%.2f us per line, table load included)\n", lines, us / 1e6, us / lines
+awk -v us="$(( (end - start) / 1000 ))" -v lines="$(wc -l < "$WORK/log.out")" -v kb="$(tail -n 1 "$WORK/rss")" 'BEGIN {
+  printf "quillhook symbolize: %d lines in %.3f s (%.2f us per line, table load included), peak %.1f MB\n", lines, us / 1e6, us / lines, kb * 1024 / 1e6
 }'
 
 # Start-up, small maps, few addresses: where people and build servers wait on most programs.
@@ -123,12 +135,13 @@ best_of() { # LABEL GOAL_MS GOAL_MB COMMAND...: best wall time and peak memory o
 }
 # Both times include starting GNU time itself.
 best_of "floor (a bare C++ program: qh-bench-floor --help)" - - "$BIN/qh-bench-floor" --help
-best_of "quillhook --help" 3 6 "$BIN/quillhook" --help
-
-"$BIN/qh-gen-map" "$WORK/Small.map" 2.5 > /dev/null
-PREPARE='cp "$WORK/Bench.orig" "$WORK/Small.exe"' \
-  best_of "quillhook append, $(awk -v b="$(stat -c %s "$WORK/Small.map")" 'BEGIN { printf "%.1f", b / 1e6 }') MB map" 10 - \
-  "$BIN/quillhook" append "$WORK/Small.exe"
+if [ "$PART" = all ]; then
+  best_of "quillhook --help" 3 6 "$BIN/quillhook" --help
+  "$BIN/qh-gen-map" "$WORK/Small.map" 2.5 > /dev/null
+  PREPARE='cp "$WORK/Bench.orig" "$WORK/Small.exe"' \
+    best_of "quillhook append, $(awk -v b="$(stat -c %s "$WORK/Small.map")" 'BEGIN { printf "%.1f", b / 1e6 }') MB map" 10 - \
+    "$BIN/quillhook" append "$WORK/Small.exe"
+fi
 
 best_of "quillhook lookup, one address, bench table" 30 32 "$BIN/quillhook" lookup "$WORK/Tabled.exe" 0001:00800000
 head -n 100 "$WORK/log.txt" > "$WORK/log100.txt"

@@ -54,8 +54,39 @@ inline std::size_t EncodeDeltaAt(Delta delta, unsigned char* p) {
   return 5;
 }
 
+// The length of the code that starts with the byte `first`.
+inline std::size_t DeltaCodeLength(unsigned char first) {
+  return first < kLongAddressCode ? 1 : first == kFullCode ? 5 : 3;
+}
+
 // Reads one code at `pos` of `bytes`, not beyond them. On success moves `pos` past the code and
 // returns true; returns false, leaving `pos` alone, when the code runs past the end.
-bool DecodeDelta(std::span<const unsigned char> bytes, std::size_t& pos, Delta& delta);
+// Inline: the readers decode millions of codes in a row.
+inline bool DecodeDelta(std::span<const unsigned char> bytes, std::size_t& pos, Delta& delta) {
+  if (pos >= bytes.size()) return false;
+  const unsigned char* p = bytes.data() + pos;
+  const std::size_t length = DeltaCodeLength(p[0]);
+  if (length > bytes.size() - pos) return false;
+  switch (p[0]) {
+    case kLongAddressCode:
+      delta.line = static_cast<std::uint16_t>(p[1] >> 6);
+      delta.address = static_cast<std::uint16_t>((p[1] & 0x3F) << 8 | p[2]);
+      break;
+    case kLongLineCode:
+      delta.line = static_cast<std::uint16_t>((p[2] >> 6) << 8 | p[1]);
+      delta.address = static_cast<std::uint16_t>(p[2] & 0x3F);
+      break;
+    case kFullCode:
+      delta.line = static_cast<std::uint16_t>(p[1] | p[2] << 8);
+      delta.address = static_cast<std::uint16_t>(p[3] | p[4] << 8);
+      break;
+    default:
+      delta.line = static_cast<std::uint16_t>(p[0] >> 6);
+      delta.address = static_cast<std::uint16_t>(p[0] & 0x3F);
+      break;
+  }
+  pos += length;
+  return true;
+}
 
 }  // namespace linetable

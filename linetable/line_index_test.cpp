@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "linetable/line_scan.h"
@@ -74,55 +75,114 @@ TEST(LineIndex, FindsTheGreatestEntryAddressNotAboveTheAddress) {
   EXPECT_EQ(FindModule(LineTable{}, ""), nullptr);
 }
 
-// Random modules with many equal addresses, sections out of address order and empty sections:
-// the index gives what the pass over every entry gives, at entry addresses, next to them and
-// at random points.
+// Probes for a module: 0 and the highest address, each entry's address and its neighbours, the
+// first entry's address plus each power of two (bucket edges fall there) and random points.
+std::vector<std::uint32_t> Probes(const ModuleRecord& module, std::mt19937& random, std::uint32_t spread) {
+  std::vector<std::uint32_t> probes = {0, 1, 0xFFFFFFFE, 0xFFFFFFFF};
+  std::uint32_t first = 0xFFFFFFFF;
+  for (const SectionRecord& section : module.sections) {
+    for (const LineEntry& entry : section.entries) {
+      probes.insert(probes.end(), {entry.address, entry.address - 1, entry.address + 1});
+      first = std::min(first, entry.address);
+    }
+  }
+  for (unsigned shift = 0; shift < 32; ++shift) {
+    const std::uint32_t edge = first + (std::uint32_t{1} << shift);
+    probes.insert(probes.end(), {edge - 1, edge, edge + 1});
+  }
+  for (int i = 0; i < 50; ++i) probes.push_back(std::uniform_int_distribution<std::uint32_t>(0, spread)(random));
+  return probes;
+}
+
+// Random modules with many equal addresses, sections out of address order, empty sections,
+// entries at 0 and at the highest address, and clusters far apart (buckets that hold many
+// entries next to many empty ones): the index gives what the pass over every entry gives.
 TEST(LineIndex, AgreesWithThePassOverEveryEntry) {
   std::mt19937 random(20261216);
-  for (int round = 0; round < 200; ++round) {
+  const auto pick = [&](std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+  };
+  for (int round = 0; round < 400; ++round) {
     ModuleRecord module{"M.dpr", 0, 0, {}};
     const int sections = std::uniform_int_distribution<int>(0, 8)(random);
-    const std::uint32_t spread = round % 2 ? 64 : 0xFFFFFFFF;  // narrow spreads make many ties
+    const int shape = round % 4;
+    const std::uint32_t spread = shape == 0 ? 64 : 0xFFFFFFFF;  // the narrow one makes many ties
     for (int s = 0; s < sections; ++s) {
       SectionRecord section{"S" + std::to_string(s) + ".pas", 0, {}};
       const int entries = std::uniform_int_distribution<int>(0, 40)(random);
+      std::uint32_t address = pick(0, spread);
       for (int e = 0; e < entries; ++e) {
-        section.entries.push_back({static_cast<std::uint16_t>(s * 100 + e),
-                                   std::uniform_int_distribution<std::uint32_t>(0, spread)(random)});
+        switch (shape) {
+          case 0: case 1: address = pick(0, spread); break;
+          case 2: address = pick(0, 3) == 0 ? pick(0xFFFFFF00, 0xFFFFFFFF) : pick(0, 0x100); break;  // two clusters
+          default: address += pick(0, 8); break;  // ascending runs, as linkers write them
+        }
+        section.entries.push_back({static_cast<std::uint16_t>(s * 100 + e), address});
       }
+      if (s == 0 && pick(0, 3) == 0) section.entries.push_back({1, 0});
+      if (s == 1 && pick(0, 3) == 0) section.entries.push_back({2, 0xFFFFFFFF});
       module.sections.push_back(section);
     }
     const ModuleIndex index(module);
-    std::vector<std::uint32_t> probes = {0, 0xFFFFFFFF};
-    for (const SectionRecord& section : module.sections) {
-      for (const LineEntry& entry : section.entries) {
-        probes.insert(probes.end(), {entry.address, entry.address - 1, entry.address + 1});
-      }
-    }
-    for (int i = 0; i < 50; ++i) probes.push_back(std::uniform_int_distribution<std::uint32_t>(0, spread + 1)(random));
-    for (const std::uint32_t address : probes) {
+    for (const std::uint32_t address : Probes(module, random, spread)) {
       ASSERT_EQ(index.Resolve(address), LinearResolve(module, address)) << "round " << round << " address " << address;
     }
   }
 }
 
+// A module of more sections than 16 bits can number, out of address order: each answer names
+// its own section, not one 65,536 before or after it.
+TEST(LineIndex, NamesSectionsBeyondTheFirst65536) {
+  ModuleRecord module{"Big.dpr", 0, 0, {}};
+  constexpr std::uint32_t kSections = 0x10000 + 300;
+  for (std::uint32_t s = 0; s < kSections; ++s) {
+    // Sections in descending address order, so that the index sorts them.
+    const std::uint32_t address = (kSections - s) * 16;
+    module.sections.push_back({"S" + std::to_string(s), 0, {{static_cast<std::uint16_t>(s), address}}});
+  }
+  const ModuleIndex index(module);
+  for (std::uint32_t s = 0; s < kSections; s += 97) {
+    const std::uint32_t address = module.sections[s].entries[0].address + 5;
+    ASSERT_EQ(index.Resolve(address), LinearResolve(module, address)) << "section " << s;
+  }
+  for (std::uint32_t s = kSections - 300; s < kSections; ++s) {
+    const std::uint32_t address = module.sections[s].entries[0].address;
+    ASSERT_EQ(index.Resolve(address), LinearResolve(module, address)) << "section " << s;
+  }
+}
+
 // The scan over the encoded records answers as the pass over every entry does, for all the
-// addresses of a module at once, in a table of three modules where the middle one is asked for.
+// addresses of a module at once, in a table of three modules where the middle one is asked for;
+// so does the index built from those records.
 TEST(LineScan, AgreesWithThePassOverEveryEntry) {
   std::mt19937 random(20261217);
-  for (int round = 0; round < 200; ++round) {
-    const std::uint32_t spread = round % 2 ? 64 : 0xFFFF;  // narrow spreads make many ties
+  const auto pick = [&](std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Random addresses, narrow (many ties) or wide; or runs in address order with small steps,
+    // some of them zero, as linkers write them: mostly one-byte codes, which the scan takes a
+    // run at a time.
+    const int shape = round % 3;
+    const std::uint32_t spread = shape == 0 ? 64 : 0xFFFF;
     TableWriter writer;
     writer.StartTable();
     for (const char* name : {"First.dpr", "Mid.dpr", "Last.dpr"}) {
       writer.BeginModule(name);
-      const int sections = std::uniform_int_distribution<int>(0, 6)(random);
-      for (int s = 0; s < sections; ++s) {
+      const std::uint32_t sections = pick(0, 6);
+      std::uint32_t address = 0x1000;
+      for (std::uint32_t s = 0; s < sections; ++s) {
         writer.BeginSection("S" + std::to_string(s) + ".pas");
-        const int entries = std::uniform_int_distribution<int>(0, 30)(random);
-        for (int e = 0; e < entries; ++e) {
-          writer.AddEntry(static_cast<std::uint32_t>(s * 100 + e),
-                          std::uniform_int_distribution<std::uint32_t>(0, spread)(random));
+        std::uint32_t line = s * 100;
+        for (std::uint32_t e = pick(0, shape == 2 ? 300 : 30); e > 0; --e) {
+          if (shape == 2) {
+            address += pick(0, 9) == 0 ? pick(61, 300) : pick(0, 6) == 0 ? 0 : pick(1, 60);
+            line += pick(0, 20) == 0 ? pick(4, 30) : pick(0, 3);
+          } else {
+            address = pick(0, spread);
+            ++line;
+          }
+          writer.AddEntry(line, address);
         }
       }
       writer.EndModule();
@@ -132,14 +192,18 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
     // The entries as the reader decodes them (address deltas wrap as the format has them).
     const LineTable table = *DecodeLineTable(bytes);
     const ModuleRecord& mid = table.modules[1];
-    std::vector<std::uint32_t> probes = {0, 0xFFFFFFFF};
-    for (const SectionRecord& section : mid.sections) {
-      for (const LineEntry& entry : section.entries) {
-        probes.insert(probes.end(), {entry.address, entry.address - 1, entry.address + 1});
-      }
+    // Every probe at once (slots of one entry each), or a few (slots holding long runs).
+    std::vector<std::uint32_t> probes = Probes(mid, random, shape == 2 ? 0x1000 + 300 * 40 : spread + 1);
+    if (round % 2 == 1) {
+      std::shuffle(probes.begin(), probes.end(), random);
+      probes.resize(std::min<std::size_t>(probes.size(), 5));
     }
-    for (int i = 0; i < 20; ++i) probes.push_back(std::uniform_int_distribution<std::uint32_t>(0, spread + 1)(random));
     const std::optional<ScanResult> scanned = ScanResolve(bytes, "MID.dpr", probes);
+    // The scan of the records found beforehand, and the index built straight from them, too.
+    const std::optional<ModuleRecords> records = FindModuleRecords(bytes, "mid.dpr");
+    ASSERT_TRUE(records && records->moduleIndex == 1u);
+    const std::vector<std::optional<ScannedLocation>> scannedAgain = ScanModule(*records, probes);
+    const ModuleIndex index(*records);
     ASSERT_TRUE(scanned && scanned->moduleIndex == 1u);
     ASSERT_EQ(scanned->locations.size(), probes.size());
     for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -148,6 +212,8 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
           linear ? std::optional(ScannedLocation{std::string(linear->fileName), linear->line, linear->entryAddress})
                  : std::nullopt;
       ASSERT_EQ(scanned->locations[i], expected) << "round " << round << " address " << probes[i];
+      ASSERT_EQ(scannedAgain[i], expected) << "round " << round << " address " << probes[i] << " (records)";
+      ASSERT_EQ(index.Resolve(probes[i]), linear) << "round " << round << " address " << probes[i] << " (index)";
     }
   }
 }

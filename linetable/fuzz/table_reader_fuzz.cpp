@@ -1,13 +1,16 @@
-// Appended tables through the reader. Raw bytes rarely end with the magic and a table needs
+// Appended tables through the readers (the whole table, and one module's records found, scanned
+// and indexed). Raw bytes rarely end with the magic and a table needs
 // 84,992 bytes of leading filler, so most inputs are wrapped: the first byte chooses how.
 //   0: the bytes as a whole file
 //   1: filler + bytes + a trailer announcing exactly that size
 //   2: filler + bytes, with the input's own last eight bytes as the trailer
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "linetable/line_index.h"
+#include "linetable/line_scan.h"
 #include "linetable/line_table.h"
 
 namespace {
@@ -30,12 +33,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       PutU32(file, linetable::kMagic);
     }
   }
+  // The whole reader, and the walk that finds a module's records without decoding them, with
+  // the scan and the index that read those records after it: they must agree on whether there is
+  // a table, on where it is damaged, and on the answers.
+  std::optional<std::uint64_t> damagedAt;
+  std::optional<linetable::LineTable> table;
   try {
-    const auto table = linetable::DecodeLineTable(file);
+    table = linetable::DecodeLineTable(file);
     if (table && table->blockOffset + table->totalSize + 8 != file.size()) std::abort();
-    if (table) linetable::Resolve(*table, 0x1000);
   } catch (const linetable::TableError& e) {
     if (e.offset() >= file.size()) std::abort();  // the offset must point into the file
+    damagedAt = e.offset();
+  }
+  try {
+    const auto records = linetable::FindModuleRecords(file, "");
+    if (damagedAt || records.has_value() != table.has_value()) std::abort();
+    if (!records || !records->moduleIndex) return 0;
+    const linetable::ModuleIndex index(*records);
+    for (const std::uint32_t address : {0u, 0x1000u, 0xFFFFFFFFu}) {
+      const auto expected = linetable::Resolve(*table, address);
+      const auto scanned = linetable::ScanModule(*records, {&address, 1}).at(0);
+      const auto indexed = index.Resolve(address);
+      if (expected.has_value() != scanned.has_value() || expected != indexed) std::abort();
+      if (expected && (scanned->fileName != expected->fileName || scanned->line != expected->line)) std::abort();
+    }
+  } catch (const linetable::TableError& e) {
+    if (damagedAt != e.offset()) std::abort();
   }
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "linetable/line_index.h"
 #include "linetable/module_paths.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
@@ -25,24 +24,6 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
   std::optional<linetable::LineTable> table = linetable::ReadLineTable(exe);
   if (!table) PrintError(NoTableMessage(exe));
   return table;
-}
-
-std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::string_view name) {
-  std::optional<linetable::LineTable> table = ReadTableOrReport(exe);
-  if (!table) return std::nullopt;
-  const linetable::ModuleRecord* module = linetable::FindModule(*table, name);
-  if (!module) {
-    std::vector<std::string> names;
-    for (const linetable::ModuleRecord& each : table->modules) names.push_back(each.name);
-    PrintError(NoSuchModuleMessage(exe, names, name));
-    return std::nullopt;
-  }
-  const auto index = static_cast<std::size_t>(module - table->modules.data());
-  return TableModule{std::move(*table), index};
-}
-
-std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found) {
-  return CodeSectionOf(exe, found.index, found.module().name);
 }
 
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name) {

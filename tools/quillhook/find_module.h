@@ -1,6 +1,6 @@
 // How dump, lookup and symbolize begin: the line table appended to the executable and, for
-// lookup and symbolize, the module asked for in it. When there is none, they say so in the same
-// words and leave the exit code to the command.
+// lookup and symbolize, the module asked for in it and its code section. When there is none,
+// they say so in the same words and leave the exit code to the command.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 #include "linetable/code_section.h"
 #include "linetable/line_table.h"
+#include "tools/quillhook/command.h"
 
 namespace quillhook {
 
@@ -22,31 +23,29 @@ std::string NoTableMessage(const std::string& exe);
 // holds none when `names` is empty.
 std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::string>& names, std::string_view name);
 
+// Whether the line table of `exe` was found (`found` is not nullopt) and holds the module `name`
+// (found->moduleIndex); when not, PrintError has said which is missing, in the words above.
+// `found` is what linetable::ScanResolve or linetable::FindModuleRecords gave.
+template <class Found>
+bool ModuleFoundOrReport(const std::string& exe, const std::optional<Found>& found, std::string_view name) {
+  if (!found) {
+    PrintError(NoTableMessage(exe));
+  } else if (!found->moduleIndex) {
+    PrintError(NoSuchModuleMessage(exe, found->modules, name));
+  }
+  return found && found->moduleIndex;
+}
+
 // The line table appended to `exe`; nullopt once PrintError has said that it has none
 // ("Demo.exe: has no line table (it does not end with the magic 0x0004C27B)", the magic
 // written from linetable::kMagic). Throws what linetable::ReadLineTable throws.
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
 
-// One module of the line table of an executable.
-struct TableModule {
-  linetable::LineTable table;
-  std::size_t index = 0;  // of the module in table.modules
-
-  const linetable::ModuleRecord& module() const { return table.modules[index]; }
-};
-
-// The code section of the program file of `found`'s module, when that file can be found and its
-// headers read: `exe` itself for the first module; for a DLL project's module (Tools.dpr) the
-// file beside `exe` with the name's last three characters replaced by "dll" (Tools.dll).
-// nullopt otherwise: then an address is answered with the nearest line below, as before.
-std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, const TableModule& found);
-// Same for module `index` of the table, named `name`.
+// The code section of the program file of module `index` of the table, named `name`, when that
+// file can be found and its headers read: `exe` itself for the first module; for a DLL project's
+// module (Tools.dpr) the file beside `exe` with the name's last three characters replaced by
+// "dll" (Tools.dll). nullopt otherwise: then an address is answered with the nearest line below,
+// as before.
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name);
-
-// The module `name` (without regard to ASCII letter case; the executable's own when empty) of
-// the line table appended to `exe`; nullopt once PrintError has said why there is none: no
-// table, or no such module (with the names the table has, control bytes escaped). Throws what
-// linetable::ReadLineTable throws.
-std::optional<TableModule> FindModuleOrReport(const std::string& exe, std::string_view name);
 
 }  // namespace quillhook

@@ -37,14 +37,7 @@ int RunLookup(const LookupOptions& options) {
   // One pass over the table's records answers every address: no index is built for a few
   // addresses, and the entries are never all in memory.
   const std::optional<linetable::ScanResult> scanned = linetable::ScanResolveFile(options.exe, options.module, offsets);
-  if (!scanned) {
-    PrintError(NoTableMessage(options.exe));
-    return kExitTable;
-  }
-  if (!scanned->moduleIndex) {
-    PrintError(NoSuchModuleMessage(options.exe, scanned->modules, options.module));
-    return kExitTable;
-  }
+  if (!ModuleFoundOrReport(options.exe, scanned, options.module)) return kExitTable;
   const std::string& module = scanned->modules[*scanned->moduleIndex];
   const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *scanned->moduleIndex, module);
   bool allResolved = true;

@@ -1,57 +1,115 @@
 #include "tools/quillhook/symbolize.h"
 
-#include "tools/quillhook/json_text.h"
-
 #include <cerrno>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "tools/quillhook/address.h"
+#include "tools/quillhook/json_text.h"
 
 namespace quillhook {
 
+namespace {
+
+// Text that waits for the lines of its addresses.
+class PendingText {
+ public:
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  std::size_t addresses() const { return addresses_.size(); }
+
+  // Adds `line` (with `lineEnd` after it), noting its addresses that lie in `code`.
+  void Add(std::string_view line, std::string_view lineEnd, const linetable::CodeSection* code) {
+    for (const AddressMatch& match : FindAddresses(line)) {
+      if (code && !code->Contains(match.offset)) continue;
+      ends_.push_back(text_.size() + match.pos + match.length);
+      addresses_.push_back(match.offset);
+    }
+    text_.append(line);
+    text_.append(lineEnd);
+  }
+
+  // Appends the text to `out` with " (FILE:LINE)" after each address that `resolver` places,
+  // and forgets it.
+  void TakeInto(AddressResolver& resolver, std::string& out) {
+    resolver.Resolve(addresses_, places_);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+      if (!places_[i]) continue;
+      out.append(text_, copied, ends_[i] - copied);
+      out += " (";
+      out += EscapeControls(places_[i]->fileName);  // the table's bytes must not reach the terminal raw
+      out += ':';
+      out += std::to_string(places_[i]->line);
+      out += ')';
+      copied = ends_[i];
+    }
+    out.append(text_, copied);
+    text_.clear();
+    ends_.clear();
+    addresses_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;  // in text_, of each address noted
+  std::vector<std::uint32_t> addresses_;
+  std::vector<std::optional<LinePlace>> places_;
+};
+
+// Text beyond this waits no longer, whatever the resolver would let wait.
+constexpr std::size_t kMostPendingBytes = std::size_t{1} << 20;
+
+}  // namespace
+
 void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out,
                   const linetable::CodeSection* code) {
-  std::size_t copied = 0;
-  for (const AddressMatch& match : FindAddresses(line)) {
-    if (code && !code->Contains(match.offset)) continue;
-    const auto location = index.Resolve(match.offset);
-    if (!location) continue;
-    const std::size_t end = match.pos + match.length;
-    out.append(line.substr(copied, end - copied));
-    out += " (";
-    out += EscapeControls(location->fileName);  // the table's bytes must not reach the terminal raw
-    out += ':';
-    out += std::to_string(location->line);
-    out += ')';
-    copied = end;
-  }
-  out.append(line.substr(copied));
+  PendingText pending;
+  pending.Add(line, {}, code);
+  IndexResolver resolver(index);
+  pending.TakeInto(resolver, out);
 }
 
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
                                        const linetable::CodeSection* code) {
   std::string line;
   std::string annotated;
-  for (;;) {
-    errno = 0;
-    if (!std::getline(in, line)) break;
+  PendingText pending;
+  const auto write = [&]() -> std::optional<StreamFailure> {
     annotated.clear();
-    AnnotateLine(line, index, annotated, code);
-    // getline stops at LF and at the end of the input; only the former had a line end.
-    if (!in.eof()) annotated += '\n';
+    pending.TakeInto(resolver, annotated);
     errno = 0;
     out.write(annotated.data(), static_cast<std::streamsize>(annotated.size()));
     if (!out) return FailureJustSeen(StreamSide::Output);
+    return std::nullopt;
+  };
+  for (;;) {
+    errno = 0;
+    if (!std::getline(in, line)) break;
+    // getline stops at LF and at the end of the input; only the former had a line end.
+    pending.Add(line, in.eof() ? "" : "\n", code);
     if (in.rdbuf()->in_avail() <= 0) {
+      if (auto failed = write()) return failed;
       if (auto failed = Flush(out)) return failed;
+    } else if (pending.addresses() > resolver.Waiting() || pending.size() > kMostPendingBytes) {
+      if (auto failed = write()) return failed;
     }
   }
   // The reason the read that ended the loop left, before anything else can change it.
   const StreamFailure inputFailure = FailureJustSeen(StreamSide::Input);
+  if (!pending.empty()) {
+    if (auto failed = write()) return failed;
+  }
   if (auto failed = Flush(out)) return failed;
   if (in.bad()) return inputFailure;
   return std::nullopt;
+}
+
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+                                       const linetable::CodeSection* code) {
+  IndexResolver resolver(index);
+  return Symbolize(in, out, resolver, code);
 }
 
 }  // namespace quillhook

@@ -10,6 +10,7 @@
 
 #include "linetable/code_section.h"
 #include "linetable/line_index.h"
+#include "tools/quillhook/address_resolver.h"
 #include "tools/quillhook/stream_failure.h"
 
 namespace quillhook {
@@ -21,9 +22,15 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
                   const linetable::CodeSection* code = nullptr);
 
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
-// line without one are kept as they are. Only one line is held at a time, and output is flushed
-// whenever no more input is waiting, so the tool works at the end of a live pipe.
+// line without one are kept as they are. Lines are gathered while input keeps coming and their
+// addresses resolved together, in one call of `resolver`, when input pauses or ends, when more
+// addresses wait than the resolver asks for, or when a megabyte of text waits; output is flushed
+// whenever input pauses, so the tool works at the end of a live pipe.
 // The failure when writing to `out` failed or, with all written, reading `in` did.
+std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
+                                       const linetable::CodeSection* code = nullptr);
+
+// Same, through `index`.
 std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
                                        const linetable::CodeSection* code = nullptr);
 

@@ -4,9 +4,11 @@
 #include <iostream>
 #include <memory>
 
-#include "linetable/line_index.h"
+#include "linetable/line_scan.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
+#include "tools/quillhook/address_resolver.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/standard_output.h"
@@ -21,15 +23,19 @@ struct SymbolizeOptions {
 };
 
 int RunSymbolize(const SymbolizeOptions& options) {
-  const std::optional<TableModule> found = FindModuleOrReport(options.exe, options.module);
-  if (!found) return kExitTable;
-  // Chosen and indexed once; each address is then a binary search.
-  const linetable::ModuleIndex index(found->module());
-  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *found);
+  // The table is mapped and walked once to find the module (every record checked, no entry
+  // decoded); a short log is then answered by a pass over the module's records, a long one
+  // through an index built when the cut-over is passed (address_resolver.h).
+  const platform::MappedFile file = platform::MappedFile::Map(options.exe);
+  const std::optional<linetable::ModuleRecords> records = linetable::FindModuleRecords(file.bytes(), options.module);
+  if (!ModuleFoundOrReport(options.exe, records, options.module)) return kExitTable;
+  const std::optional<linetable::CodeSection> code =
+      CodeSectionOf(options.exe, *records->moduleIndex, records->modules[*records->moduleIndex]);
+  TableResolver resolver(*records);
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  if (const std::optional<StreamFailure> failed = Symbolize(std::cin, std::cout, index, code ? &*code : nullptr)) {
+  if (const std::optional<StreamFailure> failed = Symbolize(std::cin, std::cout, resolver, code ? &*code : nullptr)) {
     if (failed->side == StreamSide::Output) throw StandardOutputError(*failed);
     PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;

@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <sstream>
+
+#include "linetable/table_writer.h"
+#include "tools/quillhook/address.h"
 
 namespace quillhook {
 namespace {
@@ -157,6 +161,111 @@ TEST(Symbolize, FailuresCarryTheReasonOfTheCallThatFailed) {
     ASSERT_TRUE(failed.has_value()) << c.name;
     EXPECT_EQ(failed->side, c.expected.side) << c.name;
     EXPECT_EQ(failed->error, c.expected.error) << c.name << ": " << std::strerror(failed->error);
+  }
+}
+
+// Input served a few lines at a time: between the chunks it pauses (nothing waits), as a live
+// pipe does, so that Symbolize resolves each chunk on its own.
+class ChunkedInput : public std::streambuf {
+ public:
+  ChunkedInput(const std::string& text, std::size_t linesPerChunk) {
+    std::size_t lines = 0, start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && ++lines % linesPerChunk == 0) {
+        chunks_.push_back(text.substr(start, i + 1 - start));
+        start = i + 1;
+      }
+    }
+    if (start < text.size()) chunks_.push_back(text.substr(start));
+  }
+
+ protected:
+  int_type underflow() override {
+    if (next_ == chunks_.size()) return traits_type::eof();
+    std::string& chunk = chunks_[next_++];
+    setg(chunk.data(), chunk.data(), chunk.data() + chunk.size());
+    return traits_type::to_int_type(chunk[0]);
+  }
+  std::streamsize showmanyc() override { return 0; }
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0;
+};
+
+// A log through the passes over the records and through the index, on a random table of three
+// modules (the middle one asked for) with ties, sections out of address order and a file name
+// with control bytes: the output must be the same, whichever path answered, and when the path
+// changes in the middle of the log.
+TEST(Symbolize, ScanPassesAndIndexGiveTheSameOutput) {
+  std::mt19937 random(20261216);
+  const auto below = [&](std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random); };
+  for (int round = 0; round < 20; ++round) {
+    const std::uint32_t spread = round % 2 ? 0x200 : 0x10000;  // the narrow one makes many ties
+    linetable::TableWriter writer;
+    writer.StartTable();
+    for (const char* name : {"First.dpr", "Mid.dpr", "Last.dpr"}) {
+      writer.BeginModule(name);
+      const std::uint32_t sections = 1 + below(5);
+      for (std::uint32_t s = 0; s < sections; ++s) {
+        writer.BeginSection(s == 1 ? "Esc\x1b[31m.pas" : "S" + std::to_string(s) + ".pas");
+        for (std::uint32_t e = 1 + below(40); e > 0; --e) writer.AddEntry(s * 100 + e, 0x1000 + below(spread));
+      }
+      writer.EndModule();
+    }
+    writer.FinishTable();
+    const std::vector<unsigned char> bytes = writer.ToBytes();
+    const std::optional<linetable::ModuleRecords> records = linetable::FindModuleRecords(bytes, "mid.DPR");
+    ASSERT_TRUE(records && records->moduleIndex == 1u);
+
+    // Lines with no address, one, several (in each form), below every entry, above all of them,
+    // outside the code section; LF and CR LF ends, and a last line without one.
+    std::string log;
+    const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x1000 + spread - 0x80};
+    for (int line = 0; line < 200; ++line) {
+      const std::uint32_t kind = below(5);
+      if (kind == 0) {
+        log += "no address in this line";
+      } else {
+        for (std::uint32_t n = 1 + below(3); n > 0; --n) {
+          const std::uint32_t address = below(4) == 0 ? below(0x1000) : 0x1000 + below(spread + 0x100);
+          log += (kind == 1 ? "at 0001:" + Hex8(address) : kind == 2 ? " $" + Hex8(address) : " 0x" + Hex8(address)) + ",";
+        }
+      }
+      log += below(3) == 0 ? "\r\n" : "\n";
+    }
+    log += "last 0x1010";
+
+    // The reference: the whole table read, its module indexed, the log in one piece.
+    const linetable::LineTable table = *linetable::DecodeLineTable(bytes);
+    const linetable::ModuleIndex index(table.modules[1]);
+    std::ostringstream expected;
+    std::istringstream whole(log);
+    ASSERT_EQ(Symbolize(whole, expected, index, &code), std::nullopt);
+    ASSERT_NE(expected.str().find(".pas:"), std::string::npos) << "round " << round << ": nothing was annotated";
+    const struct {
+      const char* name;
+      CutOver cutOver;
+      bool indexedAtEnd;
+    } paths[] = {
+        {"index from the start", {0, 0}, true},
+        {"passes only", {UINT64_MAX, UINT32_MAX}, false},
+        {"index after 100 addresses", {100, UINT32_MAX}, true},
+        {"index after three passes", {UINT64_MAX, 3}, true},
+    };
+    for (const auto& path : paths) {
+      for (const std::size_t linesPerChunk : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+        TableResolver resolver(*records, path.cutOver);
+        ChunkedInput chunks(log, linesPerChunk);
+        std::istream in(&chunks);
+        std::ostringstream out;
+        ASSERT_EQ(Symbolize(in, out, resolver, &code), std::nullopt);
+        EXPECT_EQ(out.str(), expected.str()) << path.name << ", chunks of " << linesPerChunk << " lines, round " << round;
+        // One chunk of the whole log is a single pass, which never reaches three.
+        const bool indexed = path.indexedAtEnd && !(linesPerChunk == 1000 && path.cutOver.addresses == UINT64_MAX);
+        EXPECT_EQ(resolver.indexed(), indexed) << path.name << ", chunks of " << linesPerChunk;
+      }
+    }
   }
 }
 
