@@ -16,6 +16,24 @@ namespace forms::win32 {
 namespace {
 
 constexpr const char* kOldProcProperty = "QuillhookOldProc";
+
+// Puts `proc` in front of `window`'s own procedure, which is kept in a property of the window
+// for CallReplaced.
+void Subclass(HWND window, WNDPROC proc) {
+  SetPropA(window, kOldProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window, GWLP_WNDPROC)));
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+}
+
+// Hands a message on to the procedure Subclass replaced, and puts that one back as the window
+// goes.
+LRESULT CallReplaced(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kOldProcProperty));
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+    RemovePropA(window, kOldProcProperty);
+  }
+  return CallWindowProcA(oldProc, window, message, wParam, lParam);
+}
 // Control ids start above IDOK and IDCANCEL, which stand for Enter and Esc.
 int nextControlId = 1000;
 
@@ -92,7 +110,6 @@ class CheckBoxPeer : public Win32Peer {
 // Lets each typed character through the edit's key filter before the edit sees it. Enter, Esc
 // and Tab belong to the dialog and pass untouched.
 LRESULT CALLBACK KeyFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kOldProcProperty));
   if (message == WM_CHAR && wParam != '\r' && wParam != '\x1b' && wParam != '\t' && wParam <= 0xFF) {
     if (auto* peer = Win32Peer::Of(window)) {
       const char kept = static_cast<TEdit&>(peer->control()).UserKeyPress(static_cast<char>(wParam));
@@ -100,11 +117,16 @@ LRESULT CALLBACK KeyFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       wParam = static_cast<unsigned char>(kept);
     }
   }
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-    RemovePropA(window, kOldProcProperty);
-  }
-  return CallWindowProcA(oldProc, window, message, wParam, lParam);
+  return CallReplaced(window, message, wParam, lParam);
+}
+
+// A memo takes no Tab, as the component library's memo does unless it is asked to: Tab and
+// Shift+Tab go on to the next control (a multi-line edit would keep every key), Enter stays a
+// new line.
+LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallReplaced(window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && wParam == VK_TAB) return result & ~(DLGC_WANTTAB | DLGC_WANTMESSAGE);
+  return result;
 }
 
 // A single- or multi-line edit. Text set by program is shown without reporting a user edit.
@@ -135,15 +157,16 @@ class TextPeer : public Win32Peer {
 class EditPeer : public TextPeer {
  public:
   EditPeer(TEdit& control, const Placement& at) : TextPeer(control, at, ES_AUTOHSCROLL) {
-    SetPropA(window_, kOldProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyFilterProc));
+    Subclass(window_, KeyFilterProc);
   }
 };
 
 class MemoPeer : public TextPeer {
  public:
   MemoPeer(TMemo& control, const Placement& at)
-      : TextPeer(control, at, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL) {}
+      : TextPeer(control, at, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL) {
+    Subclass(window_, MemoProc);
+  }
 };
 
 class TabSheetPeer;
@@ -268,7 +291,6 @@ class ButtonPeer : public Win32Peer {
 // is a tab stop all the same, so that the keyboard alone can add and remove entries (Tab to
 // it, then Space, which the native button handles).
 LRESULT CALLBACK FlatButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kOldProcProperty));
   const auto inside = [&] {
     RECT face;
     GetClientRect(window, &face);
@@ -296,12 +318,8 @@ LRESULT CALLBACK FlatButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CAPTURECHANGED:
       SendMessageA(window, BM_SETSTATE, FALSE, 0);
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-      RemovePropA(window, kOldProcProperty);
-      break;
   }
-  return CallWindowProcA(oldProc, window, message, wParam, lParam);
+  return CallReplaced(window, message, wParam, lParam);
 }
 
 // A flat button: its glyph and caption on the face, a sunken edge while pressed.
@@ -309,8 +327,7 @@ class SpeedButtonPeer : public Win32Peer {
  public:
   SpeedButtonPeer(TSpeedButton& control, const Placement& at)
       : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", BS_OWNERDRAW | WS_TABSTOP), at) {
-    SetPropA(window_, kOldProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FlatButtonProc));
+    Subclass(window_, FlatButtonProc);
   }
   void Command(int notification) override {
     if (notification == BN_CLICKED) static_cast<TSpeedButton&>(control_).UserClick();

@@ -8,7 +8,8 @@
 //   options: loads OPTIONFILE into the option set, shows the options dialog on page PAGE (0-3);
 //            with COUNT, puts it into "Number of errors to save:" once the dialog is up.
 //            Prints "tab N X Y", the screen point at the middle of each page's tab, and, after
-//            the dialog closed, the result and the committed count, then the page it was on.
+//            the dialog closed, the result and the committed count, then the page it was on and
+//            the committed "Send E-mail".
 //   remove:  loads OPTIONFILE, shows the options dialog with the second ignored exception
 //            selected and clicks Remove: the window told is the question box. Once it is
 //            answered, clicks OK and prints how many exception types were committed.
@@ -115,6 +116,7 @@ int ShowOptions(const std::string& file, int page, const char* count) {
   const forms::TModalResult result = dialog.ShowModal();
   std::printf("result %s; committed Errors Number %d\n", ResultName(result), qhoption::LErrorsNumber);
   std::printf("page %d\n", dialog.Big->ActivePageIndex());
+  std::printf("send e-mail %d\n", qhoption::SendEmail ? 1 : 0);
   return 0;
 }
 

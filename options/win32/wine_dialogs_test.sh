@@ -192,6 +192,10 @@ show "page keys" - "Tab ctrl+Tab ctrl+Tab ctrl+shift+Tab ctrl+Next ctrl+Next ctr
 grep -qx 'page 3' <(tr -d '\r' <"$work/out") || fail "page keys: $(tr '\n' ' ' <"$work/out")"
 show "page tabs, a tab stop" - "Tab Tab shift+Tab shift+Tab Right Escape" options "$options" 0
 grep -qx 'page 1' <(tr -d '\r' <"$work/out") || fail "page tabs, a tab stop: $(tr '\n' ' ' <"$work/out")"
+# Tab leaves the message memo for the next control (Enter there is a new line): from the
+# page tabs, Address, Object, Message, Send E-mail, whose box Space ticks, and Enter commits.
+show "the memo passes Tab on" - "Tab Tab Tab Tab space Return" options "$options" 2
+grep -qx 'send e-mail 1' <(tr -d '\r' <"$work/out") || fail "the memo passes Tab on: $(tr '\n' ' ' <"$work/out")"
 show "DLL page" win32-options-dll.png Escape options "$options" 1
 show "e-mail page" win32-options-email.png Escape options "$options" 2
 show "log-file page, count changed, Esc" - Escape options "$options" 3 321
