@@ -7,10 +7,10 @@
 // package, also one it showed while the options dialog was open, a file the host cannot use).
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "host/build_session.h"
 #include "host/host_message_boxes.h"
@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/file_size_limit.h"
 #include "platform/replace_lock.h"
+#include "platform/stream_failure.h"
 #include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -92,10 +93,9 @@ std::string PrepareRoot(const fs::path& root) {
 // Whether the report reached standard output (a full disk, /dev/full, a closed descriptor lose
 // it): what was done stays done, but a run whose report was lost is no success.
 int CheckReport(int exitCode) {
-  errno = 0;
-  std::cout.flush();
-  if (std::cout) return exitCode;
-  std::cerr << "quillhook-host: error: standard output: " << platform::ErrnoText(errno != 0 ? errno : EIO)
+  const std::optional<platform::StreamFailure> failed = platform::Flush(std::cout);
+  if (!failed) return exitCode;
+  std::cerr << "quillhook-host: error: standard output: " << platform::ErrnoText(failed->error)
             << "; the run is done, but its report was lost\n";
   return exitCode == 0 ? kExitError : exitCode;
 }

@@ -11,6 +11,7 @@
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 #include "platform/file_size_limit.h"
+#include "platform/stream_failure.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
@@ -62,7 +63,7 @@ std::string UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
 // was lost (a full disk, /dev/full, a closed descriptor) makes the exit code a failure.
 int CheckReport(int code) {
   if (code != kExitSuccess) return code;
-  const std::optional<StreamFailure> failed = Flush(std::cout);
+  const std::optional<platform::StreamFailure> failed = platform::Flush(std::cout);
   if (!failed) return code;
   PrintError(std::string(StandardOutputError(*failed).what()) + "; the work is done, but its report was lost");
   return kExitFailure;

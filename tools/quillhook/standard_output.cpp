@@ -6,12 +6,12 @@
 
 namespace quillhook {
 
-platform::WriteError StandardOutputError(const StreamFailure& failure) {
+platform::WriteError StandardOutputError(const platform::StreamFailure& failure) {
   return platform::WriteError("standard output", platform::ErrnoText(failure.error));
 }
 
 void FinishStandardOutput() {
-  if (const std::optional<StreamFailure> failed = Flush(std::cout)) throw StandardOutputError(*failed);
+  if (const std::optional<platform::StreamFailure> failed = platform::Flush(std::cout)) throw StandardOutputError(*failed);
 }
 
 }  // namespace quillhook

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/errors.h"
-#include "tools/quillhook/stream_failure.h"
+#include "platform/stream_failure.h"
 
 namespace quillhook {
 
 // The error that names standard output and gives the reason of `failure`.
-platform::WriteError StandardOutputError(const StreamFailure& failure);
+platform::WriteError StandardOutputError(const platform::StreamFailure& failure);
 
 // Flushes standard output; throws StandardOutputError when anything written to it was lost.
 void FinishStandardOutput();

@@ -71,17 +71,17 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
   pending.TakeInto(resolver, out);
 }
 
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
+std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
                                        const linetable::CodeSection* code) {
   std::string line;
   std::string annotated;
   PendingText pending;
-  const auto write = [&]() -> std::optional<StreamFailure> {
+  const auto write = [&]() -> std::optional<platform::StreamFailure> {
     annotated.clear();
     pending.TakeInto(resolver, annotated);
     errno = 0;
     out.write(annotated.data(), static_cast<std::streamsize>(annotated.size()));
-    if (!out) return FailureJustSeen(StreamSide::Output);
+    if (!out) return platform::FailureJustSeen(platform::StreamSide::Output);
     return std::nullopt;
   };
   for (;;) {
@@ -91,22 +91,22 @@ std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, Addr
     pending.Add(line, in.eof() ? "" : "\n", code);
     if (in.rdbuf()->in_avail() <= 0) {
       if (auto failed = write()) return failed;
-      if (auto failed = Flush(out)) return failed;
+      if (auto failed = platform::Flush(out)) return failed;
     } else if (pending.addresses() > resolver.Waiting() || pending.size() > kMostPendingBytes) {
       if (auto failed = write()) return failed;
     }
   }
   // The reason the read that ended the loop left, before anything else can change it.
-  const StreamFailure inputFailure = FailureJustSeen(StreamSide::Input);
+  const platform::StreamFailure inputFailure = platform::FailureJustSeen(platform::StreamSide::Input);
   if (!pending.empty()) {
     if (auto failed = write()) return failed;
   }
-  if (auto failed = Flush(out)) return failed;
+  if (auto failed = platform::Flush(out)) return failed;
   if (in.bad()) return inputFailure;
   return std::nullopt;
 }
 
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
                                        const linetable::CodeSection* code) {
   IndexResolver resolver(index);
   return Symbolize(in, out, resolver, code);

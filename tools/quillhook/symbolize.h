@@ -10,8 +10,8 @@
 
 #include "linetable/code_section.h"
 #include "linetable/line_index.h"
+#include "platform/stream_failure.h"
 #include "tools/quillhook/address_resolver.h"
-#include "tools/quillhook/stream_failure.h"
 
 namespace quillhook {
 
@@ -27,11 +27,11 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 // addresses wait than the resolver asks for, or when a megabyte of text waits; output is flushed
 // whenever input pauses, so the tool works at the end of a live pipe.
 // The failure when writing to `out` failed or, with all written, reading `in` did.
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
+std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
                                        const linetable::CodeSection* code = nullptr);
 
 // Same, through `index`.
-std::optional<StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
+std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
                                        const linetable::CodeSection* code = nullptr);
 
 }  // namespace quillhook

@@ -141,14 +141,14 @@ TEST(Symbolize, FailuresCarryTheReasonOfTheCallThatFailed) {
     std::optional<int> readError;
     Fails outputFails;
     int writeError;
-    StreamFailure expected;
+    platform::StreamFailure expected;
   } cases[] = {
-      {"full disk", std::nullopt, Fails::AtWrite, ENOSPC, {StreamSide::Output, ENOSPC}},
-      {"write failing without a reason is EIO", std::nullopt, Fails::AtWrite, 0, {StreamSide::Output, EIO}},
-      {"flush failing after a stale errno is EIO", std::nullopt, Fails::AtFlush, 0, {StreamSide::Output, EIO}},
-      {"read of a folder", EISDIR, Fails::Never, 0, {StreamSide::Input, EISDIR}},
-      {"read failing without a reason is EIO", 0, Fails::Never, 0, {StreamSide::Input, EIO}},
-      {"a failed flush is told, not the read after it", EISDIR, Fails::AtFlush, ENOSPC, {StreamSide::Output, ENOSPC}},
+      {"full disk", std::nullopt, Fails::AtWrite, ENOSPC, {platform::StreamSide::Output, ENOSPC}},
+      {"write failing without a reason is EIO", std::nullopt, Fails::AtWrite, 0, {platform::StreamSide::Output, EIO}},
+      {"flush failing after a stale errno is EIO", std::nullopt, Fails::AtFlush, 0, {platform::StreamSide::Output, EIO}},
+      {"read of a folder", EISDIR, Fails::Never, 0, {platform::StreamSide::Input, EISDIR}},
+      {"read failing without a reason is EIO", 0, Fails::Never, 0, {platform::StreamSide::Input, EIO}},
+      {"a failed flush is told, not the read after it", EISDIR, Fails::AtFlush, ENOSPC, {platform::StreamSide::Output, ENOSPC}},
   };
   const linetable::LineTable table = SampleTable();
   const linetable::ModuleIndex index(table.modules[0]);
@@ -157,7 +157,7 @@ TEST(Symbolize, FailuresCarryTheReasonOfTheCallThatFailed) {
     TestOutput outBuffer(c.outputFails, c.writeError);
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
-    const std::optional<StreamFailure> failed = Symbolize(in, out, index);
+    const std::optional<platform::StreamFailure> failed = Symbolize(in, out, index);
     ASSERT_TRUE(failed.has_value()) << c.name;
     EXPECT_EQ(failed->side, c.expected.side) << c.name;
     EXPECT_EQ(failed->error, c.expected.error) << c.name << ": " << std::strerror(failed->error);

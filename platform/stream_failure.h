@@ -6,7 +6,9 @@
 #include <iosfwd>
 #include <optional>
 
-namespace quillhook {
+#include "platform/export.h"
+
+namespace platform {
 
 // Which of the two streams of a copy failed: the one read or the one written.
 enum class StreamSide { Input, Output };
@@ -21,9 +23,9 @@ struct StreamFailure {
 // The failure of `side` just seen. The caller clears errno before the operation; when the
 // operation failed without setting it (a stream can fail with no system call failing), the
 // reason is EIO, not 0, which would read "Success".
-StreamFailure FailureJustSeen(StreamSide side);
+QH_PLATFORM_API StreamFailure FailureJustSeen(StreamSide side);
 
 // Flushes `out`; the failure when anything written to it was lost.
-std::optional<StreamFailure> Flush(std::ostream& out);
+QH_PLATFORM_API std::optional<StreamFailure> Flush(std::ostream& out);
 
-}  // namespace quillhook
+}  // namespace platform

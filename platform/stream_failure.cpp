@@ -1,9 +1,9 @@
-#include "tools/quillhook/stream_failure.h"
+#include "platform/stream_failure.h"
 
 #include <cerrno>
 #include <ostream>
 
-namespace quillhook {
+namespace platform {
 
 StreamFailure FailureJustSeen(StreamSide side) { return {side, errno != 0 ? errno : EIO}; }
 
@@ -14,4 +14,4 @@ std::optional<StreamFailure> Flush(std::ostream& out) {
   return std::nullopt;
 }
 
-}  // namespace quillhook
+}  // namespace platform
