@@ -4,7 +4,7 @@
 
 #include "linetable/line_table.h"
 #include "options/qh_option.h"
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 
 namespace qhaddin {
 

@@ -10,7 +10,7 @@
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
-#include "platform/file_time.h"
+#include "platform/files/file_time.h"
 #include "toolintf/host_ref.h"
 
 namespace qhaddin {

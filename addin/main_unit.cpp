@@ -1,10 +1,10 @@
 #include "addin/main_unit.h"
 
 #include "addin/compile_hooks.h"
-#include "platform/path_parts.h"
+#include "platform/files/path_parts.h"
 #include "options/qh_consts.h"
 #include "options/qh_option.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 namespace qhaddin {
 

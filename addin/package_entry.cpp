@@ -15,7 +15,7 @@
 #include "options/qh_consts.h"
 #include "options/qh_messages.h"
 #include "options/qh_option.h"
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 
 #if !defined(QH_HOST_VERSION) || (QH_HOST_VERSION != 5 && QH_HOST_VERSION != 4 && QH_HOST_VERSION != 3)
 #error "QH_HOST_VERSION must be 5, 4 or 3"

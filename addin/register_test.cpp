@@ -9,7 +9,7 @@
 #include "options/qh_option.h"
 #include "platform/errors.h"
 #include "platform/testing/files.h"
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 
 namespace qhaddin {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "addin/uses_clause.h"
-#include "platform/atomic_replace.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/line_break.h"
-#include "platform/replace_lock.h"
-#include "platform/whole_file.h"
+#include "platform/files/replace_lock.h"
+#include "platform/files/whole_file.h"
 
 namespace qhaddin {
 

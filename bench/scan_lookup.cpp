@@ -12,8 +12,8 @@
 
 #include "linetable/line_index.h"
 #include "linetable/map_scan.h"
-#include "platform/mapped_file.h"
-#include "platform/whole_file.h"
+#include "platform/files/mapped_file.h"
+#include "platform/files/whole_file.h"
 
 namespace {
 

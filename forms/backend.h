@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "forms/types.h"
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 
 namespace forms {
 

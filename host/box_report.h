@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 
 namespace qhhost {
 

@@ -4,7 +4,7 @@
 #include "host/host_platform.h"
 #include "options/qh_consts.h"
 #include "platform/errors.h"
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 
 namespace qhhost {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/atomic_replace.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace qhhost {
 

@@ -21,12 +21,12 @@
 #include "host/package.h"
 #include "host/text_diff.h"
 #include "options/string_list.h"
-#include "platform/atomic_replace.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/file_size_limit.h"
-#include "platform/replace_lock.h"
+#include "platform/files/file_size_limit.h"
+#include "platform/files/replace_lock.h"
 #include "platform/stream_failure.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "forms/headless.h"
 #include "host/options_platform.h"
 #include "host/text_diff.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "options/qh_consts.h"
-#include "platform/atomic_replace.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/testing/files.h"
-#include "platform/memory_registry.h"
-#include "platform/whole_file.h"
+#include "platform/registry/memory_registry.h"
+#include "platform/files/whole_file.h"
 
 namespace qhhost {
 namespace {

@@ -9,8 +9,8 @@
 #include "addin/testing/fake_host.h"
 #include "host/package.h"
 #include "platform/testing/files.h"
-#include "platform/memory_registry.h"
-#include "platform/message_box.h"
+#include "platform/registry/memory_registry.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/box_report.h"
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 
 namespace qhhost {
 

@@ -13,11 +13,11 @@
 #include "linetable/module_paths.h"
 #include "linetable/module_record.h"
 #include "linetable/table_writer.h"
-#include "platform/block_reader.h"
+#include "platform/files/block_reader.h"
 #include "platform/byte_order.h"
-#include "platform/file_append.h"
-#include "platform/input_file.h"
-#include "platform/whole_file.h"
+#include "platform/files/file_append.h"
+#include "platform/files/input_file.h"
+#include "platform/files/whole_file.h"
 
 namespace linetable {
 

@@ -11,7 +11,7 @@
 #include "linetable/line_table.h"
 #include "linetable/module_paths.h"
 #include "linetable/testing/map_files.h"
-#include "platform/file_faults.h"
+#include "platform/files/file_faults.h"
 
 namespace linetable {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/errors.h"
-#include "platform/mapped_file.h"
+#include "platform/files/mapped_file.h"
 
 namespace linetable {
 

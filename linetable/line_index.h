@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "linetable/line_scan.h"
+#include "linetable/table_pass.h"
 #include "linetable/line_table.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace linetable {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "linetable/line_scan.h"
+#include "linetable/table_pass.h"
 #include "linetable/table_writer.h"
 
 namespace linetable {

@@ -10,7 +10,7 @@
 #include "linetable/map_text.h"
 #include "linetable/module_paths.h"
 #include "linetable/table_writer.h"
-#include "platform/block_reader.h"
+#include "platform/files/block_reader.h"
 
 namespace linetable {
 namespace scan_detail {

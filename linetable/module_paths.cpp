@@ -1,7 +1,7 @@
 #include "linetable/module_paths.h"
 
 #include "platform/ascii_text.h"
-#include "platform/path_parts.h"
+#include "platform/files/path_parts.h"
 
 namespace linetable {
 

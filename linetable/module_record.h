@@ -7,7 +7,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/table_writer.h"
-#include "platform/block_reader.h"
+#include "platform/files/block_reader.h"
 
 namespace linetable {
 

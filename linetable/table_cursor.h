@@ -1,5 +1,5 @@
 // The bounded reading of a table block, shared by the readers of tables (table_reader.cpp,
-// line_scan.cpp, line_index.cpp): a cursor whose every read stays inside the bytes it was given
+// table_pass.cpp, line_index.cpp): a cursor whose every read stays inside the bytes it was given
 // and whose failures are TableErrors carrying the file offset, and the walks over the records
 // that every reader makes in the same order, so that a damaged table is reported alike by all.
 #pragma once

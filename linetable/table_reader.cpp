@@ -6,7 +6,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/table_cursor.h"
-#include "platform/mapped_file.h"
+#include "platform/files/mapped_file.h"
 
 namespace linetable {
 

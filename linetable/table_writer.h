@@ -13,7 +13,7 @@
 #include "linetable/delta_code.h"
 #include "linetable/table_buffer.h"
 #include "platform/errors.h"
-#include "platform/file_append.h"
+#include "platform/files/file_append.h"
 
 namespace linetable {
 

@@ -2,7 +2,7 @@
 
 #include "linetable/build_table.h"
 #include "platform/byte_order.h"
-#include "platform/mapped_file.h"
+#include "platform/files/mapped_file.h"
 
 namespace linetable {
 

@@ -19,8 +19,8 @@
 
 #include "options/option_keys.h"
 #include "options/qh_option.h"
-#include "platform/ini_file.h"
-#include "platform/replace_lock.h"
+#include "platform/ini/ini_file.h"
+#include "platform/files/replace_lock.h"
 
 namespace qhoption {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/ini_document.h"
+#include "platform/ini/ini_document.h"
 
 namespace qhoption {
 

@@ -5,7 +5,7 @@
 #include "options/option_file.h"
 #include "options/testing/option_file_fixture.h"
 #include "platform/errors.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 namespace qhoption {
 namespace {

@@ -7,7 +7,7 @@
 #include "options/options_form.h"
 #include "options/qh_messages.h"
 #include "platform/ascii_text.h"
-#include "platform/path_parts.h"
+#include "platform/files/path_parts.h"
 #include "toolintf/host_ref.h"
 #include "toolintf/tool_intf.h"
 

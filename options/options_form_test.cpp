@@ -2,7 +2,7 @@
 #include "options/options_form.h"
 
 #include "options/testing/dialog_fixture.h"
-#include "platform/path_parts.h"
+#include "platform/files/path_parts.h"
 
 namespace qhoption::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/host_keys.h"
+#include "toolintf/host_keys.h"
 
 namespace qhconsts {
 
@@ -18,7 +18,7 @@ inline constexpr std::string_view kOptionsSection = "Errantscribe";
 // The host's default project options file, below its installation folder, and the registry
 // key under HKEY_LOCAL_MACHINE (followed by the host version) whose "RootDir" names that folder.
 inline constexpr std::string_view kDefaultOptionsFile = "\\Bin\\DefProj.dof";
-inline constexpr std::string_view kHostKeyPrefix = platform::kHostKeyPrefix;
+inline constexpr std::string_view kHostKeyPrefix = toolintf::kHostKeyPrefix;
 inline constexpr std::string_view kRootDirValue = "RootDir";
 
 // What the package build shows in the host's package list.

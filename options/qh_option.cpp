@@ -3,7 +3,7 @@
 #include "options/option_file.h"
 #include "options/option_keys.h"
 #include "options/qh_consts.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace qhoption {
 

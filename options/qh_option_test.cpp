@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options/qh_messages.h"
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 
 namespace qhoption {
 

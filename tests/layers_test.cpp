@@ -10,6 +10,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -21,48 +22,63 @@ struct Layer {
   int rank;  // lower ranks are lower layers
 };
 
-// Lowest first. Folders of one rank may not include each other.
+// Lowest first. Folders of one rank may not include each other. A file belongs to the deepest
+// folder of the table that holds it (platform/ini/ini_file.h to "platform/ini"; forms/qt/x.cpp to
+// "forms"), so the parts of a subsystem can be layered too.
 constexpr Layer kLayers[] = {
-    {"platform", 0},   // INI files, registry, file times, message boxes, file access
-    {"linetable", 1},  // map scan, line-table encoder and append, table reader
-    {"forms", 1},      // the control layer and its backends
-    {"toolintf", 2},   // the host IDE's add-in interface
-    {"options", 3},    // the option set, option files, the two dialogs
-    {"addin", 4},      // the package
-    {"host", 5},       // the stand-in host IDE
-    {"tools", 5},      // quillhook and libpath
-    {"examples", 6},   // the example projects and their helpers
-    {"bench", 6},      // benchmarks
-    {"tests", 6},      // checks over the whole tree
+    {"platform", 0},              // what every part of the platform layer uses: errors, bytes, text
+    {"platform/files", 1},        // file access
+    {"platform/message_box", 1},  // message boxes
+    {"platform/ini", 2},          // INI files
+    {"platform/registry", 2},     // the registry
+    {"linetable", 3},             // map scan, line-table encoder and append, table reader
+    {"forms", 3},                 // the control layer and its backends
+    {"toolintf", 4},              // the host IDE's add-in interface
+    {"options", 5},               // the option set, option files, the two dialogs
+    {"addin", 6},                 // the package
+    {"host", 7},                  // the stand-in host IDE
+    {"tools", 7},                 // quillhook and libpath
+    {"examples", 8},              // the example projects and their helpers
+    {"bench", 8},                 // benchmarks
+    {"tests", 8},                 // checks over the whole tree
 };
 
-std::optional<Layer> LayerOf(const std::string& folder) {
-  for (const Layer& layer : kLayers)
-    if (folder == layer.folder) return layer;
-  return std::nullopt;
-}
+// The layer of a path relative to the source root: the deepest folder of the table that holds
+// it; otherwise nothing, and the path's top folder (empty for a file at the root) to name it.
+struct Placement {
+  std::string folder;
+  std::optional<Layer> layer;
+};
 
-// The top-level folder of a path relative to the source root ("" for a file at the root).
-std::string TopFolder(const fs::path& relative) {
-  auto it = relative.begin();
-  if (it == relative.end() || std::next(it) == relative.end()) return "";
-  return it->string();
+Placement PlaceOf(const fs::path& relative) {
+  const fs::path folder = relative.parent_path();
+  std::optional<Layer> best;
+  for (const Layer& layer : kLayers) {
+    const fs::path layerFolder = layer.folder;
+    const auto [end, unused] =
+        std::mismatch(layerFolder.begin(), layerFolder.end(), folder.begin(), folder.end());
+    if (end != layerFolder.end()) continue;
+    if (!best || std::string_view(layer.folder).size() > std::string_view(best->folder).size())
+      best = layer;
+  }
+  if (best) return {best->folder, best};
+  return {folder.empty() ? std::string() : folder.begin()->string(), std::nullopt};
 }
 
 // What is wrong with `from` (relative to the source root) including the tree file `target`
 // (also relative), or nothing.
 std::optional<std::string> Violation(const fs::path& from, const fs::path& target) {
-  const std::string fromFolder = TopFolder(from);
-  const std::string toFolder = TopFolder(target);
-  if (fromFolder == toFolder) return std::nullopt;
-  const auto fromLayer = LayerOf(fromFolder);
-  const auto toLayer = LayerOf(toFolder);
-  if (!fromLayer) return "folder \"" + fromFolder + "\" has no place in the layer table";
-  if (!toLayer) return "includes " + target.generic_string() + ", whose folder \"" + toFolder +
-                       "\" has no place in the layer table";
+  const Placement fromPlace = PlaceOf(from);
+  const Placement toPlace = PlaceOf(target);
+  if (fromPlace.folder == toPlace.folder) return std::nullopt;
+  const auto& fromLayer = fromPlace.layer;
+  const auto& toLayer = toPlace.layer;
+  if (!fromLayer) return "folder \"" + fromPlace.folder + "\" has no place in the layer table";
+  if (!toLayer) return "includes " + target.generic_string() + ", whose folder \"" +
+                       toPlace.folder + "\" has no place in the layer table";
   if (toLayer->rank < fromLayer->rank) return std::nullopt;
-  return "includes " + target.generic_string() + " (" + toFolder + ", layer " +
-         std::to_string(toLayer->rank) + ") from " + fromFolder + " (layer " +
+  return "includes " + target.generic_string() + " (" + toPlace.folder + ", layer " +
+         std::to_string(toLayer->rank) + ") from " + fromPlace.folder + " (layer " +
          std::to_string(fromLayer->rank) + ")" +
          (toLayer->rank == fromLayer->rank ? ": folders of one layer do not include each other"
                                            : ": a higher layer");
@@ -134,10 +150,15 @@ TEST(LayerRule, ClassifiesIncludesBetweenFolders) {
       {"same folder", "options/options_form.cpp", "options/qh_option.h", true},
       {"same folder, subfolder", "forms/qt/qt_peers.cpp", "forms/control.h", true},
       {"one layer down", "options/options_form.cpp", "forms/controls.h", true},
-      {"to the bottom", "tools/quillhook/main.cpp", "platform/ini_file.h", true},
+      {"to the bottom", "tools/quillhook/main.cpp", "platform/ini/ini_file.h", true},
       {"host interface below options", "options/options_form.cpp", "toolintf/tool_intf.h", true},
       {"options up to the add-in", "options/options_form.cpp", "addin/main_unit.h", false},
-      {"platform up to forms", "platform/registry.cpp", "forms/control.h", false},
+      {"platform up to forms", "platform/registry/registry.cpp", "forms/control.h", false},
+      {"platform part to the platform's rest", "platform/ini/ini_file.cpp", "platform/errors.h", true},
+      {"platform part one down", "platform/ini/ini_file.cpp", "platform/files/whole_file.h", true},
+      {"platform's rest up to a part", "platform/errors.cpp", "platform/files/whole_file.h", false},
+      {"sideways among platform parts", "platform/ini/ini_file.cpp", "platform/registry/registry.h", false},
+      {"a part's tests beside it", "platform/ini/ini_file_test.cpp", "platform/ini/ini_file.h", true},
       {"sideways in one layer", "linetable/map_scan.cpp", "forms/types.h", false},
       {"sideways at the top", "host/main.cpp", "tools/quillhook/command.h", false},
       {"host interface up to options", "toolintf/tool_intf.cpp", "options/qh_option.h", false},
@@ -165,7 +186,7 @@ TEST(LayerRule, ResolvesBesideTheFileFirstThenAtTheRoot) {
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].where, "forms/qt/x.cpp:2");
   EXPECT_EQ(findings[0].what,
-            "includes options/peer.h (options, layer 3) from forms (layer 1): a higher layer");
+            "includes options/peer.h (options, layer 5) from forms (layer 3): a higher layer");
   EXPECT_EQ(findings[1].where, "forms/qt/x.cpp:3");
 }
 

@@ -15,7 +15,7 @@
 #include "forms/controls.h"
 #include "forms/win32/win32_peer.h"
 #include "forms/win32/win32_peers.h"
-#include "platform/win32_message_flags.h"
+#include "platform/message_box/win32_message_flags.h"
 
 namespace forms::win32 {
 

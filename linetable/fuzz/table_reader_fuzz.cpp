@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "linetable/line_index.h"
-#include "linetable/line_scan.h"
+#include "linetable/table_pass.h"
 #include "linetable/line_table.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "options/qh_consts.h"
 #include "options/qh_messages.h"
 #include "platform/errors.h"
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 
 namespace qhoption::test {
 namespace {

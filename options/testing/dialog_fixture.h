@@ -11,7 +11,7 @@
 
 #include "forms/headless.h"
 #include "options/options_form.h"
-#include "platform/message_box.h"
+#include "platform/message_box/message_box.h"
 #include "toolintf/tool_intf.h"
 
 namespace qhoption::test {

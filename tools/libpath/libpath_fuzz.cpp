@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 #include "tools/libpath/command_line.h"
 #include "tools/libpath/libpath_run.h"
 #include "tools/libpath/search_path.h"

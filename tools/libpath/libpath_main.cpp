@@ -4,7 +4,7 @@
 //   libpath FOLDER WORDS... | VERSION +|-
 #include <windows.h>
 
-#include "platform/win32_registry.h"
+#include "platform/registry/win32_registry.h"
 #include "tools/libpath/libpath_run.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_registry.h"
+#include "platform/registry/memory_registry.h"
 
 namespace libpath {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/libpath/search_path.h"
 
-#include "platform/host_keys.h"
+#include "toolintf/host_keys.h"
 
 namespace libpath {
 namespace {
@@ -36,7 +36,7 @@ std::optional<Job> ParseJob(const std::vector<std::string>& args) {
 }
 
 std::string LibraryKey(std::string_view version) {
-  std::string key(platform::kHostKeyPrefix);
+  std::string key(toolintf::kHostKeyPrefix);
   key += version;
   key += "\\Library\\";
   return key;

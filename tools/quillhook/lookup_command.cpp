@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "linetable/line_scan.h"
+#include "linetable/table_pass.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"

@@ -10,7 +10,7 @@
 
 #include "linetable/line_table.h"
 #include "platform/errors.h"
-#include "platform/file_size_limit.h"
+#include "platform/files/file_size_limit.h"
 #include "platform/stream_failure.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"

@@ -11,8 +11,8 @@
 #include "options/option_file.h"
 #include "options/option_keys.h"
 #include "options/qh_option.h"
-#include "platform/ini_file.h"
-#include "platform/whole_file.h"
+#include "platform/ini/ini_file.h"
+#include "platform/files/whole_file.h"
 #include "tools/quillhook/option_report.h"
 #include "tools/quillhook/options_command.h"
 

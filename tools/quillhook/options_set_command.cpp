@@ -12,7 +12,7 @@
 #include "options/option_file.h"
 #include "options/qh_option.h"
 #include "platform/errors.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 #include "tools/quillhook/option_changes.h"
 #include "tools/quillhook/options_command.h"
 

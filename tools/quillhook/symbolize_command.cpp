@@ -4,10 +4,10 @@
 #include <iostream>
 #include <memory>
 
-#include "linetable/line_scan.h"
+#include "linetable/table_pass.h"
 #include "linetable/line_table.h"
 #include "platform/errors.h"
-#include "platform/mapped_file.h"
+#include "platform/files/mapped_file.h"
 #include "tools/quillhook/address_resolver.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"

@@ -14,7 +14,7 @@
 #include <map>
 
 #include "dwarf_map.h"
-#include "platform/file_size_limit.h"
+#include "platform/files/file_size_limit.h"
 
 namespace {
 

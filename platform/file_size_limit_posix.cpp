@@ -1,9 +1,0 @@
-#include "platform/file_size_limit.h"
-
-#include <csignal>
-
-namespace platform {
-
-void FailWritesPastFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
-
-}  // namespace platform

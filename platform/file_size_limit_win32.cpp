@@ -1,8 +1,0 @@
-// Windows has no file-size signal: a write past a limit fails with an error of its own.
-#include "platform/file_size_limit.h"
-
-namespace platform {
-
-void FailWritesPastFileSizeLimit() {}
-
-}  // namespace platform

@@ -1,8 +1,0 @@
-// Host paths on Windows: the host's own paths, as they are.
-#include "platform/path_parts.h"
-
-namespace platform {
-
-std::string LocalPath(std::string_view hostPath) { return std::string(hostPath); }
-
-}  // namespace platform
