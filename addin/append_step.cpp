@@ -6,13 +6,13 @@
 #include "options/qh_option.h"
 #include "platform/message_box/message_box.h"
 
-namespace qhaddin {
+namespace addin {
 
 void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVersion) {
   std::vector<std::string> dllProjects;
-  dllProjects.reserve(static_cast<std::size_t>(qhoption::RealDLLString->Count()));
-  for (int i = 0; i < qhoption::RealDLLString->Count(); ++i) {
-    dllProjects.push_back(qhoption::RealDLLString->Get(i));
+  dllProjects.reserve(static_cast<std::size_t>(options::RealDLLString->Count()));
+  for (int i = 0; i < options::RealDLLString->Count(); ++i) {
+    dllProjects.push_back(options::RealDLLString->Get(i));
   }
   const linetable::AppendReport report = linetable::AppendLineTable(exePath, dllProjects,
                                                                      hostVersion);
@@ -24,4 +24,4 @@ void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVers
   }
 }
 
-}  // namespace qhaddin
+}  // namespace addin

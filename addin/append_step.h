@@ -5,7 +5,7 @@
 
 #include "linetable/line_table.h"
 
-namespace qhaddin {
+namespace addin {
 
 // Builds the line table from the map files of `exePath` and of the DLL projects of
 // RealDLLString, for the host version `hostVersion`, and appends it to the executable.
@@ -13,4 +13,4 @@ namespace qhaddin {
 // The package builds' after-link step (PackageBuild::afterLink).
 void AppendLineTable(const std::string& exePath, linetable::HostVersion hostVersion);
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -13,7 +13,7 @@
 #include "platform/files/file_time.h"
 #include "toolintf/host_ref.h"
 
-namespace qhaddin {
+namespace addin {
 
 using toolintf::HostRef;
 using toolintf::ToolServices;
@@ -57,7 +57,7 @@ double FileDateTime(const std::string& fileName) { return platform::LastWriteTim
 void UpdateUsesClause(toolintf::TIModuleInterface* module) {
   HostRef editor(module->GetEditorInterface());
   if (!editor) return;
-  const UsesEdit edit = PlanEditorEdit(*editor.get(), qhoption::ActivateLog);
+  const UsesEdit edit = PlanEditorEdit(*editor.get(), options::ActivateLog);
   if (edit.finding != UsesFinding::InsertDue && edit.finding != UsesFinding::RemoveDue) return;
   HostRef writer(editor->CreateWriter());
   if (!writer) return;
@@ -84,7 +84,7 @@ void PrepareCompile() {
 }
 
 void CompileFinished() {
-  if (!qhoption::ActivateLog) return;
+  if (!options::ActivateLog) return;
   if (ToolServices == nullptr) return;
   const std::string projectName = ToolServices->GetProjectName();
   if (projectName.empty()) return;
@@ -95,4 +95,4 @@ void CompileFinished() {
   if (ThisBuild.afterLink != nullptr) ThisBuild.afterLink(exePath, ThisBuild.hostVersion);
 }
 
-}  // namespace qhaddin
+}  // namespace addin

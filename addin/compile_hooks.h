@@ -7,7 +7,7 @@
 
 #include "toolintf/tool_intf.h"
 
-namespace qhaddin {
+namespace addin {
 
 // The executable's last-write time (local date-time) at the last recording before a compile;
 // -1.0 when there was no executable then, 0.0 until the first recording after load. Not tied
@@ -31,4 +31,4 @@ void CompileFinished();
 // platform::FileOpenError (naming the file) when it cannot be opened or its time read.
 double FileDateTime(const std::string& fileName);
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/testing/files.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ constexpr double kRecorded = 12345.5;  // a LastExeTime no test run produces
 class CompileHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qhoption::UnitStartup();
+    options::QhOptionStartup();
     MainStartup({linetable::HostVersion::V4, &RecordAppend});
     AppendCalls().clear();
     host_.projectName = Path("Demo.dpr");
@@ -48,7 +48,7 @@ class CompileHooksTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(host_.AliveTotal(), 0) << "host objects not released";
     EXPECT_FALSE(host_.writerWhileReaderAlive);
-    qhoption::UnitShutdown();
+    options::QhOptionShutdown();
   }
 
   std::string Path(const std::string& name) const { return folder_ / name; }
@@ -82,7 +82,7 @@ TEST_F(CompileHooksTest, BeforeCompileInsertsTheEntryAndAfterLoggingOffRemovesIt
   Event(0);  // already named: no writer
   EXPECT_EQ(host_.created[Kind::Writer], 1);
 
-  qhoption::ActivateLog = false;
+  options::ActivateLog = false;
   Event(0);
   EXPECT_EQ(host_.writerCalls, (std::vector<std::string>{"CopyTo 21", "DeleteTo 38"}));
   EXPECT_EQ(host_.buffer, kDemo);
@@ -144,7 +144,7 @@ TEST_F(CompileHooksTest, BookkeepingRunsWheneverTheModuleWasFound) {
     host_.hasEditor = c.editor;
     host_.hasReader = c.reader;
     host_.hasWriter = c.writer;
-    qhoption::ActivateLog = c.activate;
+    options::ActivateLog = c.activate;
     const std::string map = Path(c.project.substr(0, c.project.size() - 3) + "map");
     WriteBytes(map, "map");
     LastExeTime = kRecorded;
@@ -169,7 +169,7 @@ TEST_F(CompileHooksTest, ReadsAUsesClauseThatRunsPastTheWindowToItsEnd) {
   EXPECT_EQ(host_.buffer, source);
   EXPECT_EQ(host_.created[Kind::Writer], 0);
 
-  qhoption::ActivateLog = false;
+  options::ActivateLog = false;
   Event(0);
   EXPECT_EQ(host_.buffer, source.substr(0, lastComma) + ";\r\nbegin end.\r\n");
 }
@@ -221,7 +221,7 @@ TEST_F(CompileHooksTest, AppendsOnlyWhenTheExecutableIsNew) {
   EXPECT_EQ(Appended().size(), 2u);
 
   // Logging off: event 0 still records, event 1 does nothing.
-  qhoption::ActivateLog = false;
+  options::ActivateLog = false;
   Event(0);
   EXPECT_EQ(LastExeTime, FileDateTime(Path("Demo.exe")));
   Touch("Demo.exe", -10);
@@ -276,4 +276,4 @@ TEST(ReplaceLastThreeTest, CutsThreeCharactersWhateverTheExtension) {
 }
 
 }  // namespace
-}  // namespace qhaddin
+}  // namespace addin

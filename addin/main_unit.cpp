@@ -6,7 +6,7 @@
 #include "options/qh_option.h"
 #include "platform/ini/ini_file.h"
 
-namespace qhaddin {
+namespace addin {
 
 using toolintf::ToolServices;
 
@@ -32,9 +32,9 @@ void WriteDefaultProjectOptions(const std::string& path) {
 void Register() {
   // Without the host's folder the path would be a bare "\Bin\DefProj.dof" at the root of a
   // drive: an options file there helps no one, so none is written.
-  const std::optional<std::string> rootDir = qhoption::ReadRootDir(qhoption::BuildVersionText);
+  const std::optional<std::string> rootDir = options::ReadRootDir(options::BuildVersionText);
   if (rootDir && !rootDir->empty()) {
-    WriteDefaultProjectOptions(platform::LocalPath(qhoption::DefaultPathIn(*rootDir)));
+    WriteDefaultProjectOptions(platform::LocalPath(options::DefaultPathIn(*rootDir)));
   }
   if (ToolServices == nullptr || AddInNotifier != nullptr) return;
   AddInNotifier = new TNewAddIn;
@@ -54,4 +54,4 @@ void MainFinalization() {
   AddInNotifier = nullptr;
 }
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -7,7 +7,7 @@
 #include "addin/package_build.h"
 #include "toolintf/tool_intf.h"
 
-namespace qhaddin {
+namespace addin {
 
 // The notifier handed to the host: event 0 runs PrepareCompile, event 1 with a true flag runs
 // CompileFinished; every other event, and every file event, is ignored.
@@ -36,4 +36,4 @@ void WriteDefaultProjectOptions(const std::string& path);
 void MainStartup(const PackageBuild& build);
 void MainFinalization();
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -1,14 +1,14 @@
 // What sets one package build apart from the others in unit Main, handed to it at package
 // start-up (MainStartup, called by package_entry.cpp) or by a test: the host version the build
 // is for and the step that runs after a compile made a new executable. (The options unit gets
-// the build's version text the same way, qhoption::UnitStartup.)
+// the build's version text the same way, options::QhOptionStartup.)
 #pragma once
 
 #include <string>
 
 #include "linetable/line_table.h"
 
-namespace qhaddin {
+namespace addin {
 
 // Appends the line table to the executable at `exePath`, reading map files of the host
 // `version`. Errors propagate to the host.
@@ -25,4 +25,4 @@ struct PackageBuild {
 // is in place before any start-up code of the package runs.
 extern PackageBuild ThisBuild;
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -28,9 +28,9 @@ namespace {
 
 // This build's values, handed to the units at start-up.
 constexpr std::string_view kVersionText = QH_STRINGIFY(QH_HOST_VERSION) ".0";
-constexpr qhaddin::PackageBuild kBuild{
+constexpr addin::PackageBuild kBuild{
     *linetable::HostVersionOf(QH_HOST_VERSION),
-    &qhaddin::AppendLineTable,
+    &addin::AppendLineTable,
 };
 
 void ShowRegisterError(const std::string& what) {
@@ -46,7 +46,7 @@ QH_PACKAGE_API const char* PackageDescription(void) {
   return "Quillhook exception-logging support for host IDE " QH_STRINGIFY(QH_HOST_VERSION);
 }
 
-QH_PACKAGE_API const char* PackageVersion(void) { return qhconsts::kProductVersion.data(); }
+QH_PACKAGE_API const char* PackageVersion(void) { return options::kProductVersion.data(); }
 
 // The host version this build is for (5, 4 or 3).
 QH_PACKAGE_API std::int32_t PackageHostVersion(void) { return QH_HOST_VERSION; }
@@ -56,7 +56,7 @@ QH_PACKAGE_API std::int32_t PackageHostVersion(void) { return QH_HOST_VERSION; }
 // and ends Register before the notifier is made.
 QH_PACKAGE_API void Register(void) {
   try {
-    qhaddin::Register();
+    addin::Register();
   } catch (const std::exception& error) {
     ShowRegisterError(error.what());
   } catch (...) {
@@ -69,19 +69,19 @@ QH_PACKAGE_API void Register(void) {
 namespace {
 
 __attribute__((constructor)) void PackageLoad() {
-  qhmessages::UnitStartup();
-  qhoption::UnitStartup(kVersionText);
-  qhaddin::MainStartup(kBuild);
+  options::QhMessagesStartup();
+  options::QhOptionStartup(kVersionText);
+  addin::MainStartup(kBuild);
 }
 
 __attribute__((destructor)) void PackageUnload() {
   try {
-    qhaddin::MainFinalization();
+    addin::MainFinalization();
   } catch (...) {
     // The host failed to take the notifier back; unloading goes on regardless.
   }
-  qhoption::UnitShutdown();
-  qhmessages::UnitShutdown();
+  options::QhOptionShutdown();
+  options::QhMessagesShutdown();
 }
 
 }  // namespace

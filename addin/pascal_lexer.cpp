@@ -2,7 +2,7 @@
 
 #include "platform/ascii_text.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -125,4 +125,4 @@ bool IsWord(std::string_view text, const Token& token, std::string_view word) {
          platform::AsciiIEquals(text.substr(token.begin, token.end - token.begin), word);
 }
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qhaddin {
+namespace addin {
 
 enum class TokenKind { Identifier, String, Number, Symbol };
 
@@ -38,4 +38,4 @@ inline bool IsSymbol(std::string_view text, const Token& token, char symbol) {
   return token.kind == TokenKind::Symbol && text[token.begin] == symbol;
 }
 
-}  // namespace qhaddin
+}  // namespace addin

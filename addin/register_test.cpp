@@ -11,7 +11,7 @@
 #include "platform/testing/files.h"
 #include "platform/registry/memory_registry.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,12 +29,12 @@ class RegisterTest : public ::testing::Test {
     platform::SharedMemoryRegistry().Clear();
     platform::SharedMemoryRegistry().SetString(RegistryRoot::LocalMachine, kHostKey, "RootDir",
                                                root_.path().string());
-    qhoption::UnitStartup();
+    options::QhOptionStartup();
     MainStartup({});
   }
   void TearDown() override {
     MainFinalization();
-    qhoption::UnitShutdown();
+    options::QhOptionShutdown();
     platform::SharedMemoryRegistry().Clear();
   }
   std::string OptionsFile() const { return (root_.path() / "Bin" / "DefProj.dof").string(); }
@@ -98,7 +98,7 @@ TEST_F(RegisterTest, HandsOneNotifierToTheHostAndFinalisationTakesItBack) {
 TEST_F(RegisterTest, WithoutRootDirNoOptionsFileIsWritten) {
   platform::SharedMemoryRegistry().Clear();
   Register();
-  EXPECT_EQ(qhoption::DefaultPath(), "\\Bin\\DefProj.dof");
+  EXPECT_EQ(options::DefaultPath(), "\\Bin\\DefProj.dof");
   EXPECT_FALSE(fs::exists("/Bin/DefProj.dof"));
   EXPECT_FALSE(fs::exists(OptionsFile()));
   EXPECT_EQ(host_.added.size(), 1u);
@@ -140,4 +140,4 @@ TEST_F(RegisterTest, WithoutToolServicesNoNotifierIsMade) {
 }
 
 }  // namespace
-}  // namespace qhaddin
+}  // namespace addin

@@ -8,7 +8,7 @@
 #include "platform/ascii_text.h"
 #include "options/qh_consts.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 struct Entry {
@@ -42,7 +42,7 @@ UsesClause ReadUsesClause(std::string_view text, const std::vector<Token>& token
   while (have(i) && tokens[i].kind == TokenKind::Identifier) {
     Entry entry;
     entry.begin = tokens[i].begin;
-    entry.isRuntimeUnit = IsWord(text, tokens[i], qhconsts::kRuntimeUnitName);
+    entry.isRuntimeUnit = IsWord(text, tokens[i], options::kRuntimeUnitName);
     entry.mustStayFirst = std::any_of(kUnitsThatStayFirst.begin(), kUnitsThatStayFirst.end(),
                                       [&](std::string_view unit) { return IsWord(text, tokens[i], unit); });
     entry.bareName = true;
@@ -133,7 +133,7 @@ void PlanInsertion(std::string_view text, const Lexed& lexed, const UsesClause& 
     // The whole clause is such units: the entry goes last, before the semicolon.
     if (!clause.semicolon) return;
     edit.copyTo = last.end;
-    edit.insertText = "," + std::string(lineBreak) + "  " + std::string(qhconsts::kRuntimeUnitName);
+    edit.insertText = "," + std::string(lineBreak) + "  " + std::string(options::kRuntimeUnitName);
     return;
   }
   std::size_t at = last.comma->end;
@@ -150,7 +150,7 @@ void PlanInsertion(std::string_view text, const Lexed& lexed, const UsesClause& 
 std::string UsesEntryText(std::string_view lineBreak) {
   std::string text(lineBreak);
   text += "  ";
-  text += qhconsts::kRuntimeUnitName;
+  text += options::kRuntimeUnitName;
   text += ',';
   return text;
 }
@@ -244,4 +244,4 @@ std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit) {
   }
 }
 
-}  // namespace qhaddin
+}  // namespace addin

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace qhaddin {
+namespace addin {
 
 // The PROGRAM heading and the USES keyword are looked for in this many first characters of the
 // program source; a token that this window cuts is not a whole token there. The clause that
@@ -85,4 +85,4 @@ UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate,
 // `source` with `edit` applied (unchanged unless InsertDue or RemoveDue).
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit);
 
-}  // namespace qhaddin
+}  // namespace addin

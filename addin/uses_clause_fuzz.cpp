@@ -17,11 +17,11 @@
 
 namespace {
 
-using qhaddin::UsesEdit;
-using qhaddin::UsesFinding;
+using addin::UsesEdit;
+using addin::UsesFinding;
 
 UsesEdit PlanReading(const std::string& text, bool activate, std::string_view lineBreak) {
-  return qhaddin::PlanUsesEditReading(
+  return addin::PlanUsesEditReading(
       [&](std::size_t position, char* buffer, std::size_t count) -> std::size_t {
         if (position >= text.size()) return 0;
         const std::size_t n = std::min(count, text.size() - position);
@@ -33,7 +33,7 @@ UsesEdit PlanReading(const std::string& text, bool activate, std::string_view li
 
 // Plans whole and piecewise, checks they agree and that the plan lies inside the text.
 UsesEdit Plan(const std::string& text, bool activate, std::string_view lineBreak) {
-  const UsesEdit whole = qhaddin::PlanUsesEdit(text, activate, lineBreak);
+  const UsesEdit whole = addin::PlanUsesEdit(text, activate, lineBreak);
   const UsesEdit read = PlanReading(text, activate, lineBreak);
   if (read.finding != whole.finding || read.copyTo != whole.copyTo ||
       read.deleteTo != whole.deleteTo || whole.finding == UsesFinding::NeedMoreText) {
@@ -53,17 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view lineBreak = kLineBreaks[(flags >> 1) & 3];
   std::string source;
   if (flags & 1) {
-    source = "{" + std::string(qhaddin::kUsesWindow - 256 + data[1], ' ') + "}";
+    source = "{" + std::string(addin::kUsesWindow - 256 + data[1], ' ') + "}";
   }
   source.append(reinterpret_cast<const char*>(data + 2), size - 2);
 
   Plan(source, false, lineBreak);
   const UsesEdit insert = Plan(source, true, lineBreak);
   if (insert.finding != UsesFinding::InsertDue) return 0;
-  const std::string inserted = qhaddin::ApplyUsesEdit(source, insert);
+  const std::string inserted = addin::ApplyUsesEdit(source, insert);
   if (Plan(inserted, true, lineBreak).finding != UsesFinding::AlreadySo) std::abort();
   const UsesEdit remove = Plan(inserted, false, lineBreak);
   if (remove.finding != UsesFinding::RemoveDue) std::abort();
-  if (qhaddin::ApplyUsesEdit(inserted, remove) != source) std::abort();
+  if (addin::ApplyUsesEdit(inserted, remove) != source) std::abort();
   return 0;
 }

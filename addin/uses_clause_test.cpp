@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 const std::string kEntry = "\r\n  Errantscribe,";  // the 17 bytes of a new entry
@@ -278,4 +278,4 @@ TEST(UsesClauseTest, EveryPrefixOfASourcePlansAnEditInsideIt) {
 }
 
 }  // namespace
-}  // namespace qhaddin
+}  // namespace addin

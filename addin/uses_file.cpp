@@ -9,7 +9,7 @@
 #include "platform/files/replace_lock.h"
 #include "platform/files/whole_file.h"
 
-namespace qhaddin {
+namespace addin {
 
 UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
   // Held from the read to the replace, so that a concurrent edit starts from this one's result.
@@ -51,4 +51,4 @@ std::string_view DescribeUsesFileOutcome(UsesFileOutcome outcome) {
   return "";
 }
 
-}  // namespace qhaddin
+}  // namespace addin

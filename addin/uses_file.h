@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qhaddin {
+namespace addin {
 
 enum class UsesFileOutcome {
   Inserted,      // the runtime unit was put in as the first entry of the uses clause
@@ -31,4 +31,4 @@ UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate);
 // uses clause").
 std::string_view DescribeUsesFileOutcome(UsesFileOutcome outcome);
 
-}  // namespace qhaddin
+}  // namespace addin

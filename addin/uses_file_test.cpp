@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/testing/files.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,4 +112,4 @@ TEST_F(UsesFileTest, AFailedReplacementIsAWriteErrorAndLeavesTheFileWhole) {
 }
 
 }  // namespace
-}  // namespace qhaddin
+}  // namespace addin

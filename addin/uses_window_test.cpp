@@ -8,7 +8,7 @@
 
 #include "addin/uses_clause.h"
 
-namespace qhaddin {
+namespace addin {
 namespace {
 
 // The plan as the compile hook makes it, reading through the host's reader.
@@ -107,4 +107,4 @@ TEST(UsesWindowTest, APieceThatStopsTooEarlyAsksForMore) {
 }
 
 }  // namespace
-}  // namespace qhaddin
+}  // namespace addin

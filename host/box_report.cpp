@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace qhhost {
+namespace host {
 namespace {
 
 const char* IconName(platform::MessageIcon icon) {
@@ -42,4 +42,4 @@ void PrintBoxAnswer(std::ostream& out, const ShownBox& box, platform::MessageAns
       << std::flush;
 }
 
-}  // namespace qhhost
+}  // namespace host

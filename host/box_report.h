@@ -9,7 +9,7 @@
 
 #include "platform/message_box/message_box.h"
 
-namespace qhhost {
+namespace host {
 
 // One box the package showed: text, caption, icon and buttons.
 using ShownBox = platform::RecordingMessageBoxes::Shown;
@@ -23,4 +23,4 @@ void PrintBoxFrame(std::ostream& out, const ShownBox& box);
 void PrintBoxAnswer(std::ostream& out, const ShownBox& box, platform::MessageAnswer answer,
                     std::string_view reason);
 
-}  // namespace qhhost
+}  // namespace host

@@ -9,7 +9,7 @@
 #include "linetable/line_table.h"
 #include "platform/ascii_text.h"
 
-namespace qhhost {
+namespace host {
 
 namespace fs = std::filesystem;
 
@@ -202,4 +202,4 @@ BuildResult BuildSession::Build(const fs::path& project, const std::string& comm
   return result;
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -15,7 +15,7 @@
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 
-namespace qhhost {
+namespace host {
 
 // An error that came out of the package during an event; the message names the event.
 class EventError : public platform::Error {
@@ -66,4 +66,4 @@ class BuildSession {
 // `extension` (three characters), as the host IDE's add-ins do.
 std::string SiblingPath(const std::string& projectPath, const char* extension);
 
-}  // namespace qhhost
+}  // namespace host

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-namespace qhhost {
+namespace host {
 
 int RunCompileCommand(const std::filesystem::path& folder, const std::string& command);
 
-}  // namespace qhhost
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "host/compile_command.h"
 #include "platform/errors.h"
 
-namespace qhhost {
+namespace host {
 
 int RunCompileCommand(const std::filesystem::path& folder, const std::string& command) {
   pid_t pid = fork();
@@ -31,4 +31,4 @@ int RunCompileCommand(const std::filesystem::path& folder, const std::string& co
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-}  // namespace qhhost
+}  // namespace host

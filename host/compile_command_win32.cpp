@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/win32_error.h"
 
-namespace qhhost {
+namespace host {
 
 int RunCompileCommand(const std::filesystem::path& folder, const std::string& command) {
   // /s /c "COMMAND": the interpreter drops the outer quotes and runs the rest as it stands, so
@@ -37,4 +37,4 @@ int RunCompileCommand(const std::filesystem::path& folder, const std::string& co
   return static_cast<int>(exitCode);
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-namespace qhhost {
+namespace host {
 namespace {
 
 int liveObjects = 0;
@@ -114,4 +114,4 @@ toolintf::TIModuleInterface* NewModule(std::shared_ptr<EditBuffer> buffer) {
   return new HostModule(std::move(buffer));
 }
 
-}  // namespace qhhost
+}  // namespace host

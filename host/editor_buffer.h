@@ -13,7 +13,7 @@
 
 #include "toolintf/tool_intf.h"
 
-namespace qhhost {
+namespace host {
 
 // The text of one open file, and whether it changed since it was loaded or saved.
 class EditBuffer {
@@ -40,4 +40,4 @@ int LiveHostObjects();
 // The module of an open file; the editor it hands out works on `buffer`.
 toolintf::TIModuleInterface* NewModule(std::shared_ptr<EditBuffer> buffer);
 
-}  // namespace qhhost
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace qhhost {
+namespace host {
 namespace {
 
 // Obtains the editor of a buffer the way the package does, releasing the module at once.
@@ -117,4 +117,4 @@ TEST(EditorTest, MarkModifiedMarksTheBuffer) {
 }
 
 }  // namespace
-}  // namespace qhhost
+}  // namespace host

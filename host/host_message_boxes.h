@@ -11,7 +11,7 @@
 #include "host/box_report.h"
 #include "platform/message_box/message_box.h"
 
-namespace qhhost {
+namespace host {
 
 // The host's message boxes for as long as the object lives: every box the package shows is
 // reported on `out` and kept in shown(). A person at a terminal (Linux) or console (Windows)
@@ -25,4 +25,4 @@ class HostMessageBoxes {
 std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out,
                                                           platform::MessageAnswer answer);
 
-}  // namespace qhhost
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include "host/terminal_message_boxes.h"
 
-namespace qhhost {
+namespace host {
 namespace {
 
 class TerminalHostBoxes final : public HostMessageBoxes {
@@ -25,4 +25,4 @@ std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out,
   return std::make_unique<TerminalHostBoxes>(out, answer);
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -3,7 +3,7 @@
 #include "host/host_message_boxes.h"
 #include "host/win32_box_watcher.h"
 
-namespace qhhost {
+namespace host {
 
 std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out, platform::MessageAnswer answer) {
   // The package's boxes stay the system's own (MessageBoxA); only who answers them differs.
@@ -13,4 +13,4 @@ std::unique_ptr<HostMessageBoxes> InstallHostMessageBoxes(std::ostream& out, pla
   return std::make_unique<Win32BoxWatcher>(out, answer, !console);
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace qhhost {
+namespace host {
 
 // The host root folder when none is given: quillhook-host under the user's data folder
 // (XDG_DATA_HOME or ~/.local/share on Linux, %LOCALAPPDATA% on Windows). Throws
@@ -38,4 +38,4 @@ class RootDirRegistration {
   std::unique_ptr<Saved> saved_;
 };
 
-}  // namespace qhhost
+}  // namespace host

@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/registry/memory_registry.h"
 
-namespace qhhost {
+namespace host {
 
 namespace fs = std::filesystem;
 
@@ -29,12 +29,12 @@ std::string PackagesFolder() {
 struct RootDirRegistration::Saved {};
 
 RootDirRegistration::RootDirRegistration(const std::string& versionText, const std::string& root) {
-  const std::string key = std::string(qhconsts::kHostKeyPrefix) + versionText;
+  const std::string key = std::string(options::kHostKeyPrefix) + versionText;
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine, key,
-                                             qhconsts::kRootDirValue, root);
+                                             options::kRootDirValue, root);
   where_ = "HKEY_LOCAL_MACHINE\\" + key + " (the host's registry stand-in)";
 }
 
 RootDirRegistration::~RootDirRegistration() = default;
 
-}  // namespace qhhost
+}  // namespace host

@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/win32_error.h"
 
-namespace qhhost {
+namespace host {
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ struct RootDirRegistration::Saved {
 RootDirRegistration::RootDirRegistration(const std::string& versionText, const std::string& root)
     : saved_(std::make_unique<Saved>()) {
   Saved& saved = *saved_;
-  saved.key = std::string(qhconsts::kHostKeyPrefix) + versionText;
+  saved.key = std::string(options::kHostKeyPrefix) + versionText;
   where_ = "HKEY_LOCAL_MACHINE\\" + saved.key;
 
   for (std::size_t pos = saved.key.find('\\'); ; pos = saved.key.find('\\', pos + 1)) {
@@ -81,10 +81,10 @@ RootDirRegistration::RootDirRegistration(const std::string& versionText, const s
   LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, saved.key.c_str(), 0, nullptr, 0,
                                 KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key.out(), nullptr);
   if (result != ERROR_SUCCESS)
-    throw platform::Error("cannot open " + where_ + " to set " + std::string(qhconsts::kRootDirValue) +
+    throw platform::Error("cannot open " + where_ + " to set " + std::string(options::kRootDirValue) +
                           ": " + platform::Win32ErrorText(result) +
                           (result == ERROR_ACCESS_DENIED ? " (HKEY_LOCAL_MACHINE needs an administrator)" : ""));
-  const std::string name(qhconsts::kRootDirValue);
+  const std::string name(options::kRootDirValue);
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
     std::vector<BYTE> data(size);
@@ -101,7 +101,7 @@ RootDirRegistration::RootDirRegistration(const std::string& versionText, const s
 
 RootDirRegistration::~RootDirRegistration() {
   const Saved& saved = *saved_;
-  const std::string name(qhconsts::kRootDirValue);
+  const std::string name(options::kRootDirValue);
   {
     Key key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, saved.key.c_str(), 0, KEY_SET_VALUE, key.out()) == ERROR_SUCCESS) {
@@ -117,4 +117,4 @@ RootDirRegistration::~RootDirRegistration() {
   for (const auto& created : saved.createdKeys) RegDeleteKeyA(HKEY_LOCAL_MACHINE, created.c_str());
 }
 
-}  // namespace qhhost
+}  // namespace host

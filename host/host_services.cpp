@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/files/whole_file.h"
 
-namespace qhhost {
+namespace host {
 
 namespace fs = std::filesystem;
 
@@ -67,4 +67,4 @@ bool HostServices::AddNotifier(toolintf::TIAddInNotifier* notifier) {
   return true;
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -11,7 +11,7 @@
 #include "host/editor_buffer.h"
 #include "toolintf/tool_intf.h"
 
-namespace qhhost {
+namespace host {
 
 class HostServices final : public toolintf::TIToolServices {
  public:
@@ -49,4 +49,4 @@ class HostServices final : public toolintf::TIToolServices {
 // Reads a whole file. Throws platform::FileOpenError naming it.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-}  // namespace qhhost
+}  // namespace host

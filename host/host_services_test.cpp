@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/testing/files.h"
 
-namespace qhhost {
+namespace host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,4 +104,4 @@ TEST(SiblingPathTest, ReplacesTheLastThreeCharacters) {
 }
 
 }  // namespace
-}  // namespace qhhost
+}  // namespace host

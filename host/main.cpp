@@ -54,7 +54,7 @@ struct Settings {
   std::string command;
   int times = 1;
   bool showOptions = false;
-  qhhost::OptionsRequest options;
+  host::OptionsRequest options;
 };
 
 // An option that takes one of the words of `words` and stores the value the word stands for:
@@ -87,7 +87,7 @@ std::string PrepareRoot(const fs::path& root) {
     const platform::ReplaceLock lock(options.string());
     if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
   }
-  return qhhost::ReadWholeFile(options);
+  return host::ReadWholeFile(options);
 }
 
 // Whether the report reached standard output (a full disk, /dev/full, a closed descriptor lose
@@ -102,26 +102,26 @@ int CheckReport(int exitCode) {
 
 int Run(const Settings& settings, bool build) {
   const std::string versionText = std::to_string(settings.version) + ".0";
-  const fs::path root = fs::absolute(settings.root.empty() ? qhhost::DefaultRootFolder() : settings.root);
+  const fs::path root = fs::absolute(settings.root.empty() ? host::DefaultRootFolder() : settings.root);
   const fs::path defaultOptions = root / "Bin" / "DefProj.dof";
   const std::string optionsBefore = PrepareRoot(root);
 
   // The package finds the host's folder through the registry, as it does in the IDE.
-  qhhost::RootDirRegistration rootDir(versionText, root.string());
+  host::RootDirRegistration rootDir(versionText, root.string());
   std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
   std::cout << "  RootDir in " << rootDir.where() << "\n";
 
-  auto boxes = qhhost::InstallHostMessageBoxes(std::cout, settings.answer);
-  qhhost::HostServices services;
+  auto boxes = host::InstallHostMessageBoxes(std::cout, settings.answer);
+  host::HostServices services;
   toolintf::ToolServices = &services;
   struct ClearServices {
     ~ClearServices() { toolintf::ToolServices = nullptr; }
   } clearServices;
 
   const std::string packagePath = settings.packageFile.empty()
-                                      ? qhhost::PackageFileName(qhhost::PackagesFolder(), settings.version)
+                                      ? host::PackageFileName(host::PackagesFolder(), settings.version)
                                       : settings.packageFile;
-  qhhost::LoadedPackage package(packagePath);
+  host::LoadedPackage package(packagePath);
   std::string description = package.Description(), version = package.Version();
   std::cout << "loaded " << packagePath << "\n";
   if (!description.empty()) std::cout << "  " << description << (version.empty() ? "" : " " + version) << "\n";
@@ -129,15 +129,15 @@ int Run(const Settings& settings, bool build) {
   try {
     package.Register();
   } catch (const std::exception& e) {
-    throw qhhost::EventError(std::string("the package failed in Register: ") + e.what());
+    throw host::EventError(std::string("the package failed in Register: ") + e.what());
   }
   std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
   // A package whose Register failed has shown why and handed no notifier: nothing it would do
   // can be shown, and the run is an error, not a success.
-  if (services.notifiers().empty()) throw qhhost::EventError("Register failed: the package handed no notifier to the host");
-  if (auto diff = qhhost::LineDiff(optionsBefore, qhhost::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
+  if (services.notifiers().empty()) throw host::EventError("Register failed: the package handed no notifier to the host");
+  if (auto diff = host::LineDiff(optionsBefore, host::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
     std::cout << "  default project options changed:\n";
-    qhhost::PrintIndented(diff, std::cout);
+    host::PrintIndented(diff, std::cout);
   }
 
   if (settings.log != LogSetting::AsThePackageStarts) package.ActivateLog() = settings.log == LogSetting::On;
@@ -149,17 +149,17 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (settings.showOptions) {
-    switch (qhhost::RunOptionsDialog(package, services,
-                                     qhhost::OptionsCallerFileName(qhhost::PackagesFolder(), packagePath),
+    switch (host::RunOptionsDialog(package, services,
+                                     host::OptionsCallerFileName(host::PackagesFolder(), packagePath),
                                      defaultOptions, settings.options, std::cout)) {
-      case qhhost::OptionsOutcome::Ok: break;
-      case qhhost::OptionsOutcome::Cancel: exitCode = kExitCancelled; break;
-      case qhhost::OptionsOutcome::ErrorShown: exitCode = kExitError; break;
+      case host::OptionsOutcome::Ok: break;
+      case host::OptionsOutcome::Cancel: exitCode = kExitCancelled; break;
+      case host::OptionsOutcome::ErrorShown: exitCode = kExitError; break;
     }
   }
   if (build) {
     // The option's check let only 5, 4 and 3 through.
-    qhhost::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls,
+    host::BuildSession session(services, boxes->shown(), std::cout, logging, settings.dlls,
                                  *linetable::HostVersionOf(settings.version));
     int total = settings.times * static_cast<int>(settings.projects.size()), n = 0;
     for (int round = 0; round < settings.times; ++round) {
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   auto* options = app.add_subcommand("options", "Show the package's options dialog as another package would; exit 0 on OK, 1 on Cancel");
   options->add_option("--project", settings.options.project, "Open this program project first")->check(CLI::ExistingFile);
   AddWordOption(*options, "--press", settings.options.press,
-                {{"ok", qhhost::ScriptedPress::Ok}, {"cancel", qhhost::ScriptedPress::Cancel}},
+                {{"ok", host::ScriptedPress::Ok}, {"cancel", host::ScriptedPress::Cancel}},
                 "A scripted user leaves with ok or cancel (default: a person, in a window)");
   options->add_option("--click", settings.options.clicks,
                       "A scripted user first clicks this control (by name, repeatable); without --press a "
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     if (build->parsed() && settings.command.empty())
       throw CLI::RequiredError("--compile (the compile command for build)");
-    if (!settings.options.entries.empty() && settings.options.press == qhhost::ScriptedPress::None)
+    if (!settings.options.entries.empty() && settings.options.press == host::ScriptedPress::None)
       throw CLI::ValidationError("--entry", "answers entry dialogs for a scripted user: give --press too");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);

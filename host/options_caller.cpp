@@ -20,10 +20,10 @@ extern "C" {
 // came out of it (QhOptionsCallerError then says what). Nothing escapes this C entry.
 QH_PACKAGE_API int QhShowOptionsDialog(void) {
   try {
-    auto dialog = std::make_unique<qhoption::TOptionsForm>();
-    qhoption::OptionsForm = dialog.get();
+    auto dialog = std::make_unique<options::TOptionsForm>();
+    options::OptionsForm = dialog.get();
     struct Release {
-      ~Release() { qhoption::OptionsForm = nullptr; }
+      ~Release() { options::OptionsForm = nullptr; }
     } release;
     return dialog->ShowModal() == forms::TModalResult::OK ? 1 : 0;
   } catch (const std::exception& error) {

@@ -10,7 +10,7 @@
 #include "forms/backend.h"
 #include "host/package.h"
 
-namespace qhhost {
+namespace host {
 
 // Makes the names of `package` reachable from libraries loaded after it, for as long as the
 // returned holder lives. Linux: the package's names become global (a later module's undefined
@@ -33,4 +33,4 @@ std::unique_ptr<forms::Backend> MakeWindowBackend();
 // A new empty file in the temporary folder; its path. Throws platform::WriteError.
 std::string MakeTemporaryFile();
 
-}  // namespace qhhost
+}  // namespace host

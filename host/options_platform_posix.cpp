@@ -7,7 +7,7 @@
 #include "host/options_platform.h"
 #include "platform/errors.h"
 
-namespace qhhost {
+namespace host {
 
 std::shared_ptr<void> ShareNames(const LoadedPackage& package) {
   // Opening the loaded package again with RTLD_GLOBAL puts its names in the global scope,
@@ -34,4 +34,4 @@ std::string MakeTemporaryFile() {
   return path;
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/win32_error.h"
 
-namespace qhhost {
+namespace host {
 
 std::shared_ptr<void> ShareNames(const LoadedPackage&) {
   // The stand-in for the other package imports the dialog's names from QuillhookN.dll by the
@@ -37,4 +37,4 @@ std::string MakeTemporaryFile() {
   return path;
 }
 
-}  // namespace qhhost
+}  // namespace host

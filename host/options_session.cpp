@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace qhhost {
+namespace host {
 namespace {
 
 // The option set as the package's SaveLogOptions writes it into an empty file.
@@ -210,4 +210,4 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
   return result == 1 ? OptionsOutcome::Ok : OptionsOutcome::Cancel;
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -11,7 +11,7 @@
 #include "host/host_services.h"
 #include "host/package.h"
 
-namespace qhhost {
+namespace host {
 
 // How the dialog is left: a scripted user presses Enter (OK) or Esc (Cancel), or, with None,
 // a person takes over after the scripted clicks, in a window.
@@ -45,4 +45,4 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
                      const std::filesystem::path& defaultOptions, const OptionsRequest& request,
                      std::ostream& out);
 
-}  // namespace qhhost
+}  // namespace host

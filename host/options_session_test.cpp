@@ -12,7 +12,7 @@
 #include "platform/registry/memory_registry.h"
 #include "platform/files/whole_file.h"
 
-namespace qhhost {
+namespace host {
 namespace {
 
 using platform::test::TempFolder;
@@ -37,8 +37,8 @@ Outcome RunOptions(const TempFolder& root, OptionsRequest request, bool readOnly
                                                std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(qhconsts::kHostKeyPrefix) + "5.0",
-                                             qhconsts::kRootDirValue, root.path().string());
+                                             std::string(options::kHostKeyPrefix) + "5.0",
+                                             options::kRootDirValue, root.path().string());
   HostServices services;
   toolintf::ToolServices = &services;
   struct Clear {
@@ -103,4 +103,4 @@ TEST(OptionsSessionTest, AClickThatCannotBeMadeIsAnErrorNamingTheControl) {
 }
 
 }  // namespace
-}  // namespace qhhost
+}  // namespace host

@@ -9,11 +9,11 @@
 
 #include "platform/errors.h"
 
-namespace qhoption {
+namespace options {
 class TStringList;
 }
 
-namespace qhhost {
+namespace host {
 
 // A package that cannot be loaded, or lacks an export the host needs.
 class PackageError : public platform::Error {
@@ -42,7 +42,7 @@ class LoadedPackage {
 
   // The exported option variables. Throws PackageError when one is missing.
   bool& ActivateLog() const;
-  qhoption::TStringList& RealDLLString() const;
+  options::TStringList& RealDLLString() const;
 
   // Unloads now; true when the library is gone from the process afterwards.
   bool Unload();
@@ -59,4 +59,4 @@ class LoadedPackage {
 // The library file of package build `version` (5, 4 or 3) in `libDir`.
 std::string PackageFileName(const std::string& libDir, int version);
 
-}  // namespace qhhost
+}  // namespace host

@@ -3,7 +3,7 @@
 #include "host/package.h"
 #include "options/string_list.h"
 
-namespace qhhost {
+namespace host {
 
 void LoadedPackage::Register() {
   auto* entry = reinterpret_cast<void (*)()>(Symbol("Register"));
@@ -29,11 +29,11 @@ bool& LoadedPackage::ActivateLog() const {
   return *flag;
 }
 
-qhoption::TStringList& LoadedPackage::RealDLLString() const {
-  auto* list = static_cast<qhoption::TStringList**>(Symbol("RealDLLString"));
+options::TStringList& LoadedPackage::RealDLLString() const {
+  auto* list = static_cast<options::TStringList**>(Symbol("RealDLLString"));
   if (list == nullptr || *list == nullptr)
     throw PackageError(path_ + ": the package exports no RealDLLString list");
   return **list;
 }
 
-}  // namespace qhhost
+}  // namespace host

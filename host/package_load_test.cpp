@@ -39,11 +39,11 @@ const char* const kExports[] = {
 
 // An export of a loaded build, as a variable or a function of type T.
 template <typename T>
-T* Var(const qhhost::LoadedPackage& package, const char* name) {
+T* Var(const host::LoadedPackage& package, const char* name) {
   return static_cast<T*>(package.Symbol(name));
 }
 template <typename F>
-F* Fn(const qhhost::LoadedPackage& package, const char* name) {
+F* Fn(const host::LoadedPackage& package, const char* name) {
   return reinterpret_cast<F*>(package.Symbol(name));
 }
 
@@ -62,18 +62,21 @@ class PackageLoadTest : public ::testing::TestWithParam<Build> {
   static platform::MemoryRegistry& registry() { return platform::SharedMemoryRegistry(); }
 
   platform::test::TempFolder root_;
-  qhaddin::test::FakeHostState host_;
-  qhaddin::test::FakeToolServices services_{host_};
-  qhaddin::test::ToolServicesScope scope_{&services_};
+  addin::test::FakeHostState host_;
+  addin::test::FakeToolServices services_{host_};
+  addin::test::ToolServicesScope scope_{&services_};
 };
 
 TEST_P(PackageLoadTest, ExportsTheOptionSetAndItsBuildValues) {
   const Build& build = GetParam();
-  qhhost::LoadedPackage package(build.path);
+  host::LoadedPackage package(build.path);
   for (const char* name : kExports) EXPECT_NE(package.Symbol(name), nullptr) << name;
   // Nothing of the package's own code leaks out besides the export list.
-  EXPECT_EQ(package.Symbol("_ZN7qhaddin8RegisterEv"), nullptr);
-  EXPECT_EQ(package.Symbol("_ZN8qhoption11UnitStartupEv"), nullptr);
+  // (The names as the compiler mangles addin::Register() and the two units' start-ups.)
+  EXPECT_EQ(package.Symbol("_ZN5addin8RegisterEv"), nullptr);
+  EXPECT_EQ(package.Symbol("_ZN7options17QhMessagesStartupEv"), nullptr);
+  EXPECT_EQ(package.Symbol("_ZN7options15QhOptionStartupESt17basic_string_viewIcSt11char_traitsIcEE"),
+            nullptr);
 
   EXPECT_EQ(Fn<std::int32_t()>(package, "PackageHostVersion")(), build.hostVersion);
   EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageDescription")()),
@@ -87,7 +90,7 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
   const Build& build = GetParam();
   bool listsAliveAtRemoval = false;
   {
-    qhhost::LoadedPackage package(build.path);
+    host::LoadedPackage package(build.path);
     // Start-up: the lists exist and the defaults are set.
     EXPECT_TRUE(*Var<bool>(package, "ActivateLog"));
     EXPECT_FALSE(*Var<bool>(package, "SendEmail"));
@@ -108,8 +111,8 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
     EXPECT_EQ(host_.buffer, "program Demo;\r\nuses\r\n  Errantscribe, Forms;\r\n");
 
     // At unload the notifier must go back to the host while the option set still exists.
-    struct Watch : qhaddin::test::FakeToolServices {
-      Watch(qhaddin::test::FakeHostState& s, void** list, bool& alive)
+    struct Watch : addin::test::FakeToolServices {
+      Watch(addin::test::FakeHostState& s, void** list, bool& alive)
           : FakeToolServices(s), list_(list), alive_(alive) {}
       bool RemoveNotifier(toolintf::TIAddInNotifier* n) override {
         alive_ = *list_ != nullptr;
@@ -118,7 +121,7 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
       void** list_;
       bool& alive_;
     } watch(host_, dllList, listsAliveAtRemoval);
-    qhaddin::test::ToolServicesScope watching(&watch);
+    addin::test::ToolServicesScope watching(&watch);
     package.Unload();
     EXPECT_EQ(host_.removed, host_.added);
   }
@@ -129,7 +132,7 @@ TEST_P(PackageLoadTest, LoadStartsTheUnitsAndUnloadTakesTheNotifierBackFirst) {
 TEST_P(PackageLoadTest, WithoutRootDirRegisterWritesNoFile) {
   const Build& build = GetParam();
   registry().Clear();
-  qhhost::LoadedPackage package(build.path);
+  host::LoadedPackage package(build.path);
   EXPECT_EQ(Fn<std::string()>(package, "DefaultPath")(), "\\Bin\\DefProj.dof");
   Fn<void()>(package, "Register")();
   EXPECT_FALSE(fs::exists(root_.path() / build.version / "Bin" / "DefProj.dof"));
@@ -142,7 +145,7 @@ TEST_P(PackageLoadTest, RegisterShowsAnOptionsFileItCannotWriteAndMakesNoNotifie
   fs::remove_all(root_.path() / build.version / "Bin");
   platform::RecordingMessageBoxes boxes;
   platform::ScopedMessageBoxes showing(boxes);
-  qhhost::LoadedPackage package(build.path);
+  host::LoadedPackage package(build.path);
   Fn<void()>(package, "Register")();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Error");

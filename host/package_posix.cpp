@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace qhhost {
+namespace host {
 
 LoadedPackage::LoadedPackage(std::string path, std::string_view what) : path_(std::move(path)) {
   // RTLD_LOCAL: the package's own names stay its own; it shares the platform and host
@@ -36,4 +36,4 @@ std::string PackageFileName(const std::string& libDir, int version) {
   return libDir + "/libQuillhook" + std::to_string(version) + ".so";
 }
 
-}  // namespace qhhost
+}  // namespace host

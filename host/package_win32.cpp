@@ -4,7 +4,7 @@
 #include "options/string_list.h"
 #include "platform/win32_error.h"
 
-namespace qhhost {
+namespace host {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string PackageFileName(const std::string& libDir, int version) {
   return libDir + "\\Quillhook" + std::to_string(version) + ".dll";
 }
 
-}  // namespace qhhost
+}  // namespace host

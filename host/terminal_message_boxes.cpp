@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-namespace qhhost {
+namespace host {
 
 platform::MessageAnswer TerminalMessageBoxes::Show(std::string_view text, std::string_view caption,
                                                    platform::MessageIcon icon,
@@ -31,4 +31,4 @@ platform::MessageAnswer TerminalMessageBoxes::Show(std::string_view text, std::s
   }
 }
 
-}  // namespace qhhost
+}  // namespace host

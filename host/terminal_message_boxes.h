@@ -11,7 +11,7 @@
 #include "host/box_report.h"
 #include "platform/message_box/message_box.h"
 
-namespace qhhost {
+namespace host {
 
 class TerminalMessageBoxes final : public platform::MessageBoxes {
  public:
@@ -32,4 +32,4 @@ class TerminalMessageBoxes final : public platform::MessageBoxes {
   std::vector<ShownBox> shown_;
 };
 
-}  // namespace qhhost
+}  // namespace host

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace qhhost {
+namespace host {
 namespace {
 
 // Lines with their LF kept, so that a change of line end is a change of the line.
@@ -156,4 +156,4 @@ void PrintIndented(const std::string& text, std::ostream& out) {
   }
 }
 
-}  // namespace qhhost
+}  // namespace host

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qhhost {
+namespace host {
 
 // The changed lines of `after` against `before`, in hunks with `context` unchanged lines
 // around each change. Lines end at LF. The line end most lines have is not shown; the other one is, as
@@ -18,4 +18,4 @@ std::string LineDiff(std::string_view before, std::string_view after, std::strin
 // Writes `text` to `out` with each of its lines indented by four blanks.
 void PrintIndented(const std::string& text, std::ostream& out);
 
-}  // namespace qhhost
+}  // namespace host

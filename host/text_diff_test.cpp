@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qhhost {
+namespace host {
 namespace {
 
 TEST(LineDiffTest, ShowsOneHunkWithContext) {
@@ -46,4 +46,4 @@ TEST(LineDiffTest, EqualTextsGiveNothingAndStrayBreaksShow) {
 }
 
 }  // namespace
-}  // namespace qhhost
+}  // namespace host

@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/win32_error.h"
 
-namespace qhhost {
+namespace host {
 namespace {
 
 // The watcher of this thread; a hook procedure has no other way to its object.
@@ -98,4 +98,4 @@ void Win32BoxWatcher::Activated(HWND window) {
   Click(window, answer == platform::MessageAnswer::Ok ? IDOK : answer == platform::MessageAnswer::Yes ? IDYES : IDNO);
 }
 
-}  // namespace qhhost
+}  // namespace host

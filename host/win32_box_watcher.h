@@ -12,7 +12,7 @@
 
 #include "host/host_message_boxes.h"
 
-namespace qhhost {
+namespace host {
 
 class Win32BoxWatcher final : public HostMessageBoxes {
  public:
@@ -36,4 +36,4 @@ class Win32BoxWatcher final : public HostMessageBoxes {
   std::set<HWND> seen_;
 };
 
-}  // namespace qhhost
+}  // namespace host

@@ -1,6 +1,6 @@
 #include "options/message_form.h"
 
-namespace qhmessages {
+namespace options {
 
 using forms::TBounds;
 using forms::TControl;
@@ -30,4 +30,4 @@ void TMessageForm::FormCreate(TControl*) {
   Cancel->SetCaption("&Cancel");
 }
 
-}  // namespace qhmessages
+}  // namespace options

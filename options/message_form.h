@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "options/package_api.h"
 
-namespace qhmessages {
+namespace options {
 
 class QH_PACKAGE_API TMessageForm : public forms::TForm {
  public:
@@ -28,4 +28,4 @@ class QH_PACKAGE_API TMessageForm : public forms::TForm {
   void FormCreate(forms::TControl* Sender);
 };
 
-}  // namespace qhmessages
+}  // namespace options

@@ -4,7 +4,7 @@
 
 #include "forms/headless.h"
 
-namespace qhmessages {
+namespace options {
 namespace {
 
 using forms::TModalResult;
@@ -51,4 +51,4 @@ TEST_F(MessageFormTest, EscAndClosingTheWindowReturnCancel) {
 }
 
 }  // namespace
-}  // namespace qhmessages
+}  // namespace options

@@ -22,7 +22,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/files/replace_lock.h"
 
-namespace qhoption {
+namespace options {
 namespace {
 
 constexpr std::string_view kTextSuffix = " Text";
@@ -204,4 +204,4 @@ void EditOptionFile(const std::string& path, const std::function<void()>& change
   SaveLocked(path);
 }
 
-}  // namespace qhoption
+}  // namespace options

@@ -13,7 +13,7 @@
 #include "platform/errors.h"
 #include "platform/ini/ini_document.h"
 
-namespace qhoption {
+namespace options {
 
 // A section that cannot be loaded: a list count beyond kMaxListEntries (a damaged file; loading
 // it would exhaust memory). The option set is left as it was.
@@ -47,4 +47,4 @@ void SaveOptionFile(const std::string& path);
 // option set from `path`, runs `change` on the committed set, and saves it.
 void EditOptionFile(const std::string& path, const std::function<void()>& change);
 
-}  // namespace qhoption
+}  // namespace options

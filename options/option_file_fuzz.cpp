@@ -13,11 +13,11 @@
 #include "options/qh_option.h"
 #include "options/testing/option_snapshot.h"
 
-using qhoption::test::Snapshot;
-using namespace qhoption;
+using options::test::Snapshot;
+using namespace options;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = (UnitStartup(), true);
+  static const bool started = (QhOptionStartup(), true);
   (void)started;
   platform::IniDocument text("fuzz.ini", std::string(reinterpret_cast<const char*>(data), size));
   try {

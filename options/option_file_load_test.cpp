@@ -8,7 +8,7 @@
 #include "options/option_file.h"
 #include "options/testing/option_file_fixture.h"
 
-namespace qhoption {
+namespace options {
 namespace {
 
 using platform::test::WriteBytes;
@@ -120,4 +120,4 @@ TEST_F(OptionFileTest, UnreadableFileIsAnErrorAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace qhoption
+}  // namespace options

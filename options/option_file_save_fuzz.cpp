@@ -16,8 +16,8 @@
 #include "options/qh_option.h"
 #include "options/testing/option_snapshot.h"
 
-using qhoption::test::Snapshot;
-using namespace qhoption;
+using options::test::Snapshot;
+using namespace options;
 
 namespace {
 
@@ -41,7 +41,7 @@ void EditRow(const OptionKey& row, FuzzedDataProvider& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = (UnitStartup(), true);
+  static const bool started = (QhOptionStartup(), true);
   (void)started;
   FuzzedDataProvider input(data, size);
   platform::IniDocument text("fuzz.dof", input.ConsumeRandomLengthString(4096));

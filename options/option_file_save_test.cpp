@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/ini/ini_file.h"
 
-namespace qhoption {
+namespace options {
 namespace {
 
 using platform::test::ReadBytes;
@@ -243,4 +243,4 @@ TEST_F(OptionFileTest, SaveThatFailsAtAnySizeLeavesTheFileByteForByte) {
 }
 
 }  // namespace
-}  // namespace qhoption
+}  // namespace options

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace qhoption;
+using namespace options;
 
 constexpr const char* kSection = "Errantscribe";
 int disagreements = 0;
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: option_file_wine_helper (save|compare|write-windows FILE)...\n");
     return 2;
   }
-  UnitStartup();
+  QhOptionStartup();
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string command = argv[i];
     const std::string file = argv[i + 1];
@@ -144,6 +144,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s %s: %d disagreement(s)\n", command.c_str(), file.c_str(), disagreements - before);
   }
-  UnitShutdown();
+  QhOptionShutdown();
   return disagreements == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "options/option_glyphs.h"
 
-namespace qhoption {
+namespace options {
 namespace {
 
 using forms::TGlyph;
@@ -41,4 +41,4 @@ TGlyph AddGlyph() {
 
 TGlyph SubGlyph() { return Outlined(InHorizontalBar, TPaletteColor::Maroon); }
 
-}  // namespace qhoption
+}  // namespace options

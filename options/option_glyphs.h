@@ -5,9 +5,9 @@
 
 #include "forms/types.h"
 
-namespace qhoption {
+namespace options {
 
 forms::TGlyph AddGlyph();
 forms::TGlyph SubGlyph();
 
-}  // namespace qhoption
+}  // namespace options

@@ -2,7 +2,7 @@
 
 #include "options/qh_option.h"
 
-namespace qhoption {
+namespace options {
 
 using enum KeyForm;
 
@@ -48,4 +48,4 @@ void ApplyOptionDefaults() {
   }
 }
 
-}  // namespace qhoption
+}  // namespace options

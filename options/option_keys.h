@@ -12,7 +12,7 @@
 
 #include "options/string_list.h"
 
-namespace qhoption {
+namespace options {
 
 inline constexpr std::string_view kOptionSection = "Errantscribe";
 
@@ -46,4 +46,4 @@ std::string EntryKey(const OptionKey& row, int index);
 // Sets every variable of the committed option set to its default and empties its lists.
 void ApplyOptionDefaults();
 
-}  // namespace qhoption
+}  // namespace options

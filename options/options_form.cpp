@@ -11,7 +11,7 @@
 #include "toolintf/host_ref.h"
 #include "toolintf/tool_intf.h"
 
-namespace qhoption {
+namespace options {
 
 using forms::TControl;
 using forms::TModalResult;
@@ -60,9 +60,9 @@ int SelectedEntry(const forms::TDrawGrid& grid, int count) {
 
 // The entry dialog for one add or edit: MessageForm refers to it while it exists.
 struct EntryDialog {
-  qhmessages::TMessageForm form;
-  EntryDialog() { qhmessages::MessageForm = &form; }
-  ~EntryDialog() { qhmessages::MessageForm = nullptr; }
+  options::TMessageForm form;
+  EntryDialog() { options::MessageForm = &form; }
+  ~EntryDialog() { options::MessageForm = nullptr; }
 };
 
 }  // namespace
@@ -251,4 +251,4 @@ void TOptionsForm::OKClick(TControl*) {
   if (Default->Checked()) saveOptions_(platform::LocalPath(DefaultPath()));
 }
 
-}  // namespace qhoption
+}  // namespace options

@@ -13,7 +13,7 @@
 #include "options/package_api.h"
 #include "options/qh_option.h"
 
-namespace qhoption {
+namespace options {
 
 // How the dialog writes the option set into a file: SaveLogOptions, or a test's recorder.
 using SaveOptionsFunction = void (*)(const std::string& FileName);
@@ -119,4 +119,4 @@ class QH_PACKAGE_API TOptionsForm : public forms::TForm {
   forms::TOpenDialog openDll_;
 };
 
-}  // namespace qhoption
+}  // namespace options

@@ -4,7 +4,7 @@
 #include "options/option_glyphs.h"
 #include "options/options_form.h"
 
-namespace qhoption {
+namespace options {
 
 using forms::TBitBtnKind;
 using forms::TBounds;
@@ -177,4 +177,4 @@ void TOptionsForm::FormCreate(TControl*) {
   OpenDLL->Filter = "DLL project file (*.dpr)|*.dpr";
 }
 
-}  // namespace qhoption
+}  // namespace options

@@ -6,7 +6,7 @@
 #include "options/qh_messages.h"
 #include "options/testing/dialog_fixture.h"
 
-namespace qhoption::test {
+namespace options::test {
 namespace {
 
 using forms::TForm;
@@ -17,8 +17,8 @@ using OptionsListsTest = DialogTest;
 // The entry dialog as the user fills it and leaves it with OK.
 forms::HeadlessBackend::ModalScript EnterPair(std::string type, std::string message) {
   return [type, message](TForm& form) {
-    auto& entry = static_cast<qhmessages::TMessageForm&>(form);
-    EXPECT_EQ(qhmessages::MessageForm, &entry);
+    auto& entry = static_cast<options::TMessageForm&>(form);
+    EXPECT_EQ(options::MessageForm, &entry);
     entry.ExceptionType->UserEdited(type);
     entry.ExceptionMessage->UserEdited(message);
     entry.OK->UserClick();
@@ -36,7 +36,7 @@ TEST_F(OptionsListsTest, AddingATwelfthPairGrowsTheGridTo13RowsAndSelectsIt) {
     EXPECT_EQ(dialog->Exceptions->Row(), 12);
     EXPECT_EQ(TypeString->Get(11), "EZeroDivide");
     EXPECT_EQ(MessageString->Get(11), "a\r\nb");
-    EXPECT_EQ(qhmessages::MessageForm, nullptr);  // destroyed again
+    EXPECT_EQ(options::MessageForm, nullptr);  // destroyed again
     backend.QueueModal([](TForm& form) { form.UserEscape(); });
     dialog->Add->UserClick();  // cancelled: nothing added
     EXPECT_EQ(TypeString->Count(), 12);
@@ -62,7 +62,7 @@ TEST_F(OptionsListsTest, DoubleClickEditsTheSelectedPairAndIgnoresAnEmptyRow) {
   Show(*dialog, [&](TForm&) {
     dialog->Exceptions->UserSelectRow(2);
     backend.QueueModal([](TForm& form) {
-      auto& entry = static_cast<qhmessages::TMessageForm&>(form);
+      auto& entry = static_cast<options::TMessageForm&>(form);
       EXPECT_EQ(entry.ExceptionType->Text(), "T2");
       EXPECT_TRUE(entry.OK->Enabled());
       entry.ExceptionType->UserEdited("ENew");
@@ -227,4 +227,4 @@ TEST_F(OptionsListsTest, CellsShowOneLineWithABlankForEachCarriageReturn) {
 }
 
 }  // namespace
-}  // namespace qhoption::test
+}  // namespace options::test

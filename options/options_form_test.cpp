@@ -4,7 +4,7 @@
 #include "options/testing/dialog_fixture.h"
 #include "platform/files/path_parts.h"
 
-namespace qhoption::test {
+namespace options::test {
 namespace {
 
 using forms::TModalResult;
@@ -284,4 +284,4 @@ TEST_F(OptionsFormTest, AFailedDefaultSaveIsShownAndKeepsTheCommitAndReleasesThe
 }
 
 }  // namespace
-}  // namespace qhoption::test
+}  // namespace options::test

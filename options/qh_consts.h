@@ -6,7 +6,7 @@
 
 #include "toolintf/host_keys.h"
 
-namespace qhconsts {
+namespace options {
 
 // The runtime unit that the developer's program compiles in, and the name that the
 // uses-clause edit puts into the program source.
@@ -24,4 +24,4 @@ inline constexpr std::string_view kRootDirValue = "RootDir";
 // What the package build shows in the host's package list.
 inline constexpr std::string_view kProductVersion = "1.0.0";
 
-}  // namespace qhconsts
+}  // namespace options

@@ -1,10 +1,10 @@
 #include "options/qh_messages.h"
 
-namespace qhmessages {
+namespace options {
 
 TMessageForm* MessageForm = nullptr;
 
-void UnitStartup() { MessageForm = nullptr; }
-void UnitShutdown() { MessageForm = nullptr; }
+void QhMessagesStartup() { MessageForm = nullptr; }
+void QhMessagesShutdown() { MessageForm = nullptr; }
 
-}  // namespace qhmessages
+}  // namespace options

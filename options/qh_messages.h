@@ -3,7 +3,7 @@
 
 #include "options/package_api.h"
 
-namespace qhmessages {
+namespace options {
 
 class TMessageForm;  // the exception entry dialog (options/message_form.h)
 
@@ -13,7 +13,7 @@ QH_PACKAGE_API extern TMessageForm* MessageForm;
 }
 
 // Unit start-up and shut-down; the unit owns no dialog, so both only leave MessageForm empty.
-void UnitStartup();
-void UnitShutdown();
+void QhMessagesStartup();
+void QhMessagesShutdown();
 
-}  // namespace qhmessages
+}  // namespace options

@@ -5,7 +5,7 @@
 #include "options/qh_consts.h"
 #include "platform/registry/registry.h"
 
-namespace qhoption {
+namespace options {
 
 TOptionsForm* OptionsForm = nullptr;
 TStringList* TypeString = nullptr;
@@ -48,16 +48,16 @@ void SaveLogOptions(const std::string& FileName) { SaveOptionFile(FileName); }
 std::string_view BuildVersionText = "5.0";
 
 std::optional<std::string> ReadRootDir(std::string_view versionText) {
-  std::string key(qhconsts::kHostKeyPrefix);
+  std::string key(options::kHostKeyPrefix);
   key += versionText;
   return platform::ReadRegistryString(platform::SystemRegistry(),
                                       platform::RegistryRoot::LocalMachine, key,
-                                      qhconsts::kRootDirValue);
+                                      options::kRootDirValue);
 }
 
 std::string DefaultPathIn(std::string_view rootDir) {
   std::string path(rootDir);
-  path += qhconsts::kDefaultOptionsFile;
+  path += options::kDefaultOptionsFile;
   return path;
 }
 
@@ -71,13 +71,13 @@ TStringList** const kLists[] = {&TypeString,        &MessageString,     &DLLStri
 
 }  // namespace
 
-void UnitStartup(std::string_view buildVersionText) {
+void QhOptionStartup(std::string_view buildVersionText) {
   BuildVersionText = buildVersionText;
   for (TStringList** list : kLists) *list = new TStringList;
   ClearLogOptions();
 }
 
-void UnitShutdown() {
+void QhOptionShutdown() {
   for (TStringList** list : kLists) {
     delete *list;
     *list = nullptr;
@@ -86,4 +86,4 @@ void UnitShutdown() {
   EMailAddress.clear();
 }
 
-}  // namespace qhoption
+}  // namespace options

@@ -16,7 +16,7 @@
 #include "options/package_api.h"
 #include "options/string_list.h"
 
-namespace qhoption {
+namespace options {
 
 class TOptionsForm;  // the options dialog (options_form.h)
 
@@ -88,7 +88,7 @@ QH_PACKAGE_API std::string DefaultPath(void);
 }  // extern "C"
 
 // The host version text of this build ("5.0", "4.0", "3.0"), whose registry key DefaultPath
-// reads: handed in by the package build at start-up (UnitStartup), "5.0" until then.
+// reads: handed in by the package build at start-up (QhOptionStartup), "5.0" until then.
 extern std::string_view BuildVersionText;
 
 // The host's installation folder from the registry key of `versionText`; nullopt when the key
@@ -101,7 +101,7 @@ std::string DefaultPathIn(std::string_view rootDir);
 // Unit start-up: takes the build's host version text (text of static storage, such as a
 // literal), creates the seven lists, then sets the defaults. Shut-down frees them in the same
 // order and empties the two e-mail strings.
-void UnitStartup(std::string_view buildVersionText = "5.0");
-void UnitShutdown();
+void QhOptionStartup(std::string_view buildVersionText = "5.0");
+void QhOptionShutdown();
 
-}  // namespace qhoption
+}  // namespace options

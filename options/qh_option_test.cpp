@@ -5,7 +5,7 @@
 #include "options/qh_messages.h"
 #include "platform/registry/memory_registry.h"
 
-namespace qhoption {
+namespace options {
 
 namespace {
 
@@ -16,10 +16,10 @@ class OptionSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SharedMemoryRegistry().Clear();
-    UnitStartup();
+    QhOptionStartup();
   }
   void TearDown() override {
-    UnitShutdown();
+    QhOptionShutdown();
     platform::SharedMemoryRegistry().Clear();
   }
 };
@@ -77,14 +77,14 @@ TEST_F(OptionSetTest, ClearLogOptionsResetsTheCommittedSetButNotTheWorkingCopies
 TEST_F(OptionSetTest, ShutDownFreesTheListsAndEmptiesTheEMailStrings) {
   EMailAddress = "dev@example.org";
   EMailObject = "crash";
-  UnitShutdown();
+  QhOptionShutdown();
   for (TStringList* list : {TypeString, MessageString, DLLString, RealTypeString,
                             RealMessageString, RealDLLString, EMailMessage}) {
     EXPECT_EQ(list, nullptr);
   }
   EXPECT_EQ(EMailAddress, "");
   EXPECT_EQ(EMailObject, "");
-  UnitStartup();  // for TearDown
+  QhOptionStartup();  // for TearDown
 }
 
 TEST_F(OptionSetTest, DefaultPathJoinsRootDirAsItStands) {
@@ -119,11 +119,11 @@ TEST_F(OptionSetTest, DefaultPathReadsOnlyThisBuildsKeyAndCreatesNone) {
 }
 
 TEST(QhMessagesTest, MessageFormIsEmptyAfterStartUpAndShutDown) {
-  qhmessages::UnitStartup();
-  EXPECT_EQ(qhmessages::MessageForm, nullptr);
-  qhmessages::UnitShutdown();
-  EXPECT_EQ(qhmessages::MessageForm, nullptr);
+  options::QhMessagesStartup();
+  EXPECT_EQ(options::MessageForm, nullptr);
+  options::QhMessagesShutdown();
+  EXPECT_EQ(options::MessageForm, nullptr);
 }
 
 }  // namespace
-}  // namespace qhoption
+}  // namespace options

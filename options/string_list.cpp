@@ -2,7 +2,7 @@
 
 #include "platform/ascii_text.h"
 
-namespace qhoption {
+namespace options {
 
 void TStringList::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) {
@@ -42,4 +42,4 @@ void TStringList::Assign(const TStringList& other) {
   if (this != &other) items_ = other.items_;
 }
 
-}  // namespace qhoption
+}  // namespace options

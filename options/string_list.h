@@ -10,7 +10,7 @@
 #include "options/package_api.h"
 #include "platform/errors.h"
 
-namespace qhoption {
+namespace options {
 
 // An index outside 0 .. Count()-1.
 class ListIndexError : public platform::Error {
@@ -40,4 +40,4 @@ class QH_PACKAGE_API TStringList {
   std::vector<std::string> items_;
 };
 
-}  // namespace qhoption
+}  // namespace options

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qhoption {
+namespace options {
 namespace {
 
 TStringList ListOf(std::initializer_list<const char*> items) {
@@ -64,4 +64,4 @@ TEST(StringListTest, AssignCopiesAndLeavesTheSourceAlone) {
 }
 
 }  // namespace
-}  // namespace qhoption
+}  // namespace options

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qhaddin::test {
+namespace addin::test {
 namespace {
 
 // Counts its creation and its Free in the state.
@@ -129,4 +129,4 @@ ToolServicesScope::ToolServicesScope(toolintf::TIToolServices* services)
 
 ToolServicesScope::~ToolServicesScope() { toolintf::ToolServices = previous_; }
 
-}  // namespace qhaddin::test
+}  // namespace addin::test

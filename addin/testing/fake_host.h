@@ -10,7 +10,7 @@
 
 #include "toolintf/tool_intf.h"
 
-namespace qhaddin::test {
+namespace addin::test {
 
 enum class Kind { Module, Editor, Reader, Writer };
 
@@ -75,4 +75,4 @@ class ToolServicesScope {
 // The fake's module, for tests that call UpdateUsesClause directly; free it with Free().
 toolintf::TIModuleInterface* NewModule(FakeHostState& state);
 
-}  // namespace qhaddin::test
+}  // namespace addin::test

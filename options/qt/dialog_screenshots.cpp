@@ -30,7 +30,7 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
 
 // Some entries, so that the pages show what they are for.
 void ExampleOptions() {
-  using namespace qhoption;
+  using namespace options;
   const char* pairs[][2] = {{"EAbort", ""},
                             {"EConvertError", "Is not a valid integer value"},
                             {"EDBEditError", "Invalid input value.\r\nUse escape key to abandon changes"}};
@@ -62,15 +62,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  qhmessages::UnitStartup();
-  qhoption::UnitStartup();
+  options::QhMessagesStartup();
+  options::QhOptionStartup();
   ExampleOptions();
   std::unique_ptr<forms::Backend> backend = forms::qt::MakeQtBackend();
   forms::ScopedBackend installed(*backend);
 
   bool ok = true;
   {
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::TOptionsForm dialog(nullptr, nullptr);
     const char* pages[] = {"options-exceptions.png", "options-dll.png", "options-email.png", "options-logfile.png"};
     QTimer::singleShot(0, [&] {
       dialog.Exceptions->SetRow(2);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     dialog.ShowModal();
   }
   {
-    qhmessages::TMessageForm entry;
+    options::TMessageForm entry;
     entry.ExceptionType->SetText("EDBEditError");
     entry.ExceptionMessage->SetText("Invalid input value.\r\nUse escape key to abandon changes");
     QTimer::singleShot(0, [&] {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     });
     entry.ShowModal();
   }
-  qhoption::UnitShutdown();
-  qhmessages::UnitShutdown();
+  options::QhOptionShutdown();
+  options::QhMessagesShutdown();
   return ok ? 0 : 1;
 }

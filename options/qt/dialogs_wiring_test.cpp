@@ -36,8 +36,8 @@ class DialogsWiring : public QObject {
 
  private slots:
   void init() {
-    qhmessages::UnitStartup();
-    qhoption::UnitStartup();
+    options::QhMessagesStartup();
+    options::QhOptionStartup();
     chosenFile_ = std::nullopt;
     backend_ = forms::qt::MakeQtBackend({[this](const forms::TOpenDialog& dialog) {
       seenTitle_ = dialog.Title;
@@ -49,12 +49,12 @@ class DialogsWiring : public QObject {
   void cleanup() {
     installed_.reset();
     backend_.reset();
-    qhoption::UnitShutdown();
-    qhmessages::UnitShutdown();
+    options::QhOptionShutdown();
+    options::QhMessagesShutdown();
   }
 
   void aClickOnSaveAllRunsItsRuleAndOkCommits() {
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::TOptionsForm dialog(nullptr, nullptr);
     WhenModal([&](QWidget*) {
       dialog.Big->SetActivePageIndex(3);
       ClickBox(*dialog.SaveAll);
@@ -64,20 +64,20 @@ class DialogsWiring : public QObject {
       QTest::mouseClick(WidgetOf(*dialog.OK), Qt::LeftButton);
     });
     QCOMPARE(dialog.ShowModal(), TModalResult::OK);
-    QVERIFY(qhoption::LSaveAll);
-    QVERIFY(!qhoption::LRewriteLog);
+    QVERIFY(options::LSaveAll);
+    QVERIFY(!options::LRewriteLog);
   }
 
   void aDoubleClickOnARowOpensTheEntryDialogFilled() {
-    qhoption::RealTypeString->Add("EAbort");
-    qhoption::RealMessageString->Add("one\r\ntwo");
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::RealTypeString->Add("EAbort");
+    options::RealMessageString->Add("one\r\ntwo");
+    options::TOptionsForm dialog(nullptr, nullptr);
     QString typeShown;
     WhenModal([&](QWidget* options) {
       QWidget* grid = WidgetOf(*dialog.Exceptions);
       WhenModal(
           [&](QWidget* entry) {
-            typeShown = static_cast<QLineEdit*>(WidgetOf(*qhmessages::MessageForm->ExceptionType))->text();
+            typeShown = static_cast<QLineEdit*>(WidgetOf(*options::MessageForm->ExceptionType))->text();
             QTest::keyClick(entry, Qt::Key_Escape);
             WhenModal([](QWidget* back) { QTest::keyClick(back, Qt::Key_Escape); });
           },
@@ -87,7 +87,7 @@ class DialogsWiring : public QObject {
     });
     QCOMPARE(dialog.ShowModal(), TModalResult::Cancel);
     QCOMPARE(typeShown, QStringLiteral("EAbort"));
-    QCOMPARE(qhoption::RealTypeString->Count(), 1);
+    QCOMPARE(options::RealTypeString->Count(), 1);
   }
 
   void keysIntoTheCountField_data() {
@@ -101,8 +101,8 @@ class DialogsWiring : public QObject {
   void keysIntoTheCountField() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    qhoption::LRewriteLog = false;  // the count field is enabled
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::LRewriteLog = false;  // the count field is enabled
+    options::TOptionsForm dialog(nullptr, nullptr);
     WhenModal([&](QWidget* window) {
       dialog.Big->SetActivePageIndex(3);
       auto* edit = static_cast<QLineEdit*>(WidgetOf(*dialog.ErrorsNumber));
@@ -114,7 +114,7 @@ class DialogsWiring : public QObject {
       QTest::keyClick(window, Qt::Key_Return);
     });
     QCOMPARE(dialog.ShowModal(), TModalResult::OK);
-    QCOMPARE(qhoption::LErrorsNumber, shown.toInt());
+    QCOMPARE(options::LErrorsNumber, shown.toInt());
   }
 
   void enterAndEscInTheEntryDialog_data() {
@@ -130,7 +130,7 @@ class DialogsWiring : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(TModalResult, result);
-    qhmessages::TMessageForm entry;
+    options::TMessageForm entry;
     WhenModal([&](QWidget* window) {
       QTest::keyClicks(WidgetOf(*entry.ExceptionType), typed);
       QTest::keyClick(WidgetOf(*entry.ExceptionType), Qt::Key(key));
@@ -151,8 +151,8 @@ class DialogsWiring : public QObject {
   void theRemovalQuestion() {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(int, left);
-    qhoption::RealDLLString->Add("Lib.dpr");
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::RealDLLString->Add("Lib.dpr");
+    options::TOptionsForm dialog(nullptr, nullptr);
     QString title, text;
     bool noIsDefault = false;
     WhenModal([&](QWidget* window) {
@@ -175,7 +175,7 @@ class DialogsWiring : public QObject {
     QCOMPARE(title, QStringLiteral("Warning."));
     QCOMPARE(text, QStringLiteral("Are you sure ?"));
     QVERIFY(noIsDefault);
-    QCOMPARE(qhoption::RealDLLString->Count(), left);
+    QCOMPARE(options::RealDLLString->Count(), left);
   }
 
   // Where the focus is once a child window (the entry dialog, the question) has closed: back on
@@ -195,9 +195,9 @@ class DialogsWiring : public QObject {
     QFETCH(QString, opener);
     QFETCH(bool, byKeys);
     QFETCH(QString, focusAfter);
-    qhoption::RealTypeString->Add("EAbort");
-    qhoption::RealMessageString->Add("");
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::RealTypeString->Add("EAbort");
+    options::RealMessageString->Add("");
+    options::TOptionsForm dialog(nullptr, nullptr);
     QWidget* focusBack = nullptr;
     WhenModal([&](QWidget* window) {
       dialog.Exceptions->UserSelectRow(1);
@@ -230,7 +230,7 @@ class DialogsWiring : public QObject {
 
   void theFileDialogsAnswerGoesIntoTheList() {
     chosenFile_ = "/projects/Lib.dpr";
-    qhoption::TOptionsForm dialog(nullptr, nullptr);
+    options::TOptionsForm dialog(nullptr, nullptr);
     WhenModal([&](QWidget* window) {
       dialog.Big->SetActivePageIndex(1);
       QTest::mouseClick(WidgetOf(*dialog.Add2), Qt::LeftButton);
@@ -238,8 +238,8 @@ class DialogsWiring : public QObject {
     });
     QCOMPARE(dialog.ShowModal(), TModalResult::OK);
     QCOMPARE(seenTitle_, std::string("Open DLL"));
-    QCOMPARE(qhoption::RealDLLString->Count(), 1);
-    QCOMPARE(qhoption::RealDLLString->Get(0), std::string("/projects/Lib.dpr"));
+    QCOMPARE(options::RealDLLString->Count(), 1);
+    QCOMPARE(options::RealDLLString->Get(0), std::string("/projects/Lib.dpr"));
   }
 
  private:

@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/registry/memory_registry.h"
 
-namespace qhoption::test {
+namespace options::test {
 namespace {
 
 // Host objects that count their Free in the host.
@@ -53,10 +53,10 @@ toolintf::TIModuleInterface* FakeProjectHost::GetModuleInterface(const std::stri
 void DialogTest::SetUp() {
   platform::SharedMemoryRegistry().Clear();
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(qhconsts::kHostKeyPrefix) + "5.0",
-                                             qhconsts::kRootDirValue, kRoot);
-  qhmessages::UnitStartup();
-  UnitStartup();
+                                             std::string(options::kHostKeyPrefix) + "5.0",
+                                             options::kRootDirValue, kRoot);
+  options::QhMessagesStartup();
+  QhOptionStartup();
   Saves() = SaveRecord{};
   toolintf::ToolServices = nullptr;
   backendInstalled_ = std::make_unique<forms::ScopedBackend>(backend);
@@ -67,8 +67,8 @@ void DialogTest::TearDown() {
   boxesInstalled_.reset();
   backendInstalled_.reset();
   toolintf::ToolServices = nullptr;
-  UnitShutdown();
-  qhmessages::UnitShutdown();
+  QhOptionShutdown();
+  options::QhMessagesShutdown();
   platform::SharedMemoryRegistry().Clear();
 }
 
@@ -90,4 +90,4 @@ std::vector<std::string> DialogTest::Entries(const TStringList& list) {
   return entries;
 }
 
-}  // namespace qhoption::test
+}  // namespace options::test

@@ -14,7 +14,7 @@
 #include "platform/message_box/message_box.h"
 #include "toolintf/tool_intf.h"
 
-namespace qhoption::test {
+namespace options::test {
 
 // The host's root folder in the test registry: DefaultPath() gives kRoot + "\Bin\DefProj.dof".
 inline constexpr const char* kRoot = "C:\\Delphi5";
@@ -75,4 +75,4 @@ class DialogTest : public ::testing::Test {
   std::unique_ptr<platform::ScopedMessageBoxes> boxesInstalled_;
 };
 
-}  // namespace qhoption::test
+}  // namespace options::test

@@ -11,12 +11,12 @@
 #include "options/qh_option.h"
 #include "platform/testing/files.h"
 
-namespace qhoption::test {
+namespace options::test {
 
 class OptionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { UnitStartup(); }
-  void TearDown() override { UnitShutdown(); }
+  void SetUp() override { QhOptionStartup(); }
+  void TearDown() override { QhOptionShutdown(); }
   platform::test::TempFolder dir_;
 };
 
@@ -43,4 +43,4 @@ inline std::string Loaded(const std::string& key) {
   return "";
 }
 
-}  // namespace qhoption::test
+}  // namespace options::test

@@ -9,7 +9,7 @@
 #include "options/option_keys.h"
 #include "options/qh_option.h"
 
-namespace qhoption::test {
+namespace options::test {
 
 // Every variable of the committed option set as text, lists entry by entry.
 inline std::vector<std::string> Snapshot() {
@@ -27,4 +27,4 @@ inline std::vector<std::string> Snapshot() {
   return values;
 }
 
-}  // namespace qhoption::test
+}  // namespace options::test

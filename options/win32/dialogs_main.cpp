@@ -97,8 +97,8 @@ const char* ResultName(forms::TModalResult result) {
 }
 
 int ShowOptions(const std::string& file, int page, const char* count) {
-  qhoption::LoadLogOptions(file);
-  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  options::LoadLogOptions(file);
+  options::TOptionsForm dialog(nullptr, nullptr);
   onceShown = [&] {
     dialog.Big->SetActivePageIndex(page);
     if (count) dialog.ErrorsNumber->SetText(count);
@@ -114,15 +114,15 @@ int ShowOptions(const std::string& file, int page, const char* count) {
   };
   SetTimer(nullptr, 0, 200, Shown);
   const forms::TModalResult result = dialog.ShowModal();
-  std::printf("result %s; committed Errors Number %d\n", ResultName(result), qhoption::LErrorsNumber);
+  std::printf("result %s; committed Errors Number %d\n", ResultName(result), options::LErrorsNumber);
   std::printf("page %d\n", dialog.Big->ActivePageIndex());
-  std::printf("send e-mail %d\n", qhoption::SendEmail ? 1 : 0);
+  std::printf("send e-mail %d\n", options::SendEmail ? 1 : 0);
   return 0;
 }
 
 int RemoveWithQuestion(const std::string& file) {
-  qhoption::LoadLogOptions(file);
-  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  options::LoadLogOptions(file);
+  options::TOptionsForm dialog(nullptr, nullptr);
   onceShown = [&] {
     optionsWindow = WindowOf(dialog);
     dialog.Exceptions->UserSelectRow(2);
@@ -132,7 +132,7 @@ int RemoveWithQuestion(const std::string& file) {
   };
   SetTimer(nullptr, 0, 200, Shown);
   const forms::TModalResult result = dialog.ShowModal();
-  std::printf("result %s; committed exception types %d\n", ResultName(result), qhoption::RealTypeString->Count());
+  std::printf("result %s; committed exception types %d\n", ResultName(result), options::RealTypeString->Count());
   return 0;
 }
 
@@ -143,7 +143,7 @@ forms::TControl* ControlOf(forms::TControl& control, HWND window) {
   return nullptr;
 }
 
-qhoption::TOptionsForm* watchedDialog = nullptr;
+options::TOptionsForm* watchedDialog = nullptr;
 enum class Watch { DialogActive, ChildActive, DialogAgain } watch = Watch::DialogActive;
 
 // Inside whichever modal loop runs (the dialog's, the entry dialog's, the question's, the file
@@ -172,8 +172,8 @@ void CALLBACK WatchChild(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 int ShowChild(const std::string& file, const std::string& opener) {
-  qhoption::LoadLogOptions(file);
-  qhoption::TOptionsForm dialog(nullptr, nullptr);
+  options::LoadLogOptions(file);
+  options::TOptionsForm dialog(nullptr, nullptr);
   forms::TControl* control = dialog.FindControl(opener);
   if (!control || !(opener == "Add" || opener == "Sub" || opener == "Add2" || opener == "Exceptions"))
     throw std::runtime_error("no opener named " + opener);
@@ -198,7 +198,7 @@ int ShowChild(const std::string& file, const std::string& opener) {
 }
 
 int ShowEntry(const std::string& type) {
-  qhmessages::TMessageForm entry;
+  options::TMessageForm entry;
   entry.ExceptionType->SetText(type);
   onceShown = [&] { TellWindow(entry); };
   SetTimer(nullptr, 0, 200, Shown);
@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // No backend installed: the Windows builds' default, the Win32 one, shows the dialogs.
-  qhmessages::UnitStartup();
-  qhoption::UnitStartup();
+  options::QhMessagesStartup();
+  options::QhOptionStartup();
   int status = 3;
   try {
     if (what == "options") status = ShowOptions(argv[2], argc > 3 ? std::atoi(argv[3]) : 0, argc > 4 ? argv[4] : nullptr);
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qh-dialogs: %s\n", e.what());
   }
-  qhoption::UnitShutdown();
-  qhmessages::UnitShutdown();
+  options::QhOptionShutdown();
+  options::QhMessagesShutdown();
   return status;
 }

@@ -15,8 +15,8 @@ namespace {
 
 // The entry dialog's unit, for as long as the options dialog may open it.
 struct MessagesUnitScope {
-  MessagesUnitScope() { qhmessages::UnitStartup(); }
-  ~MessagesUnitScope() { qhmessages::UnitShutdown(); }
+  MessagesUnitScope() { options::QhMessagesStartup(); }
+  ~MessagesUnitScope() { options::QhMessagesShutdown(); }
   MessagesUnitScope(const MessagesUnitScope&) = delete;
   MessagesUnitScope& operator=(const MessagesUnitScope&) = delete;
 };
@@ -24,17 +24,17 @@ struct MessagesUnitScope {
 }  // namespace
 
 int EditOptionFile(const std::string& file) {
-  qhoption::LoadLogOptions(file);
+  options::LoadLogOptions(file);
   const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
   const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
   // Made after the backend, so its windows go before the toolkit does.
-  qhoption::TOptionsForm dialog;
+  options::TOptionsForm dialog;
   if (dialog.ShowModal() != forms::TModalResult::OK) {
     std::cout << "cancelled; " << file << " was left as it was\n";
     return kExitFailure;
   }
-  qhoption::SaveLogOptions(file);
+  options::SaveLogOptions(file);
   std::cout << "saved the option set into " << file << "\n";
   return kExitSuccess;
 }

@@ -10,9 +10,9 @@
 namespace quillhook {
 namespace {
 
-using qhoption::KeyForm;
-using qhoption::kOptionKeys;
-using qhoption::OptionKey;
+using options::KeyForm;
+using options::kOptionKeys;
+using options::OptionKey;
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -81,9 +81,9 @@ OptionChange ParseListItem(OptionChangeKind kind, std::string_view text) {
 }
 
 ChangeOutcome ApplyChange(const OptionChange& change) {
-  using qhoption::RealDLLString;
-  using qhoption::RealMessageString;
-  using qhoption::RealTypeString;
+  using options::RealDLLString;
+  using options::RealMessageString;
+  using options::RealTypeString;
   switch (change.kind) {
     case OptionChangeKind::Assign:
       for (const OptionKey& row : kOptionKeys) {
@@ -116,8 +116,8 @@ ChangeOutcome ApplyChange(const OptionChange& change) {
       for (int at; (at = RealDLLString->IndexOf(change.key)) >= 0;) RealDLLString->Delete(at);
       break;
     case OptionChangeKind::EMailMessage:
-      qhoption::EMailMessage->Clear();
-      for (std::string& line : SplitLines(change.value)) qhoption::EMailMessage->Add(std::move(line));
+      options::EMailMessage->Clear();
+      for (std::string& line : SplitLines(change.value)) options::EMailMessage->Add(std::move(line));
       break;
   }
   return ChangeOutcome::Applied;

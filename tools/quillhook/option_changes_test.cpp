@@ -11,8 +11,8 @@ namespace {
 
 class OptionChangesTest : public ::testing::Test {
  protected:
-  void SetUp() override { qhoption::UnitStartup(); }
-  void TearDown() override { qhoption::UnitShutdown(); }
+  void SetUp() override { options::QhOptionStartup(); }
+  void TearDown() override { options::QhOptionShutdown(); }
 };
 
 TEST_F(OptionChangesTest, AssignmentsNameAScalarKeyAndAValueOfItsForm) {
@@ -63,14 +63,14 @@ TEST_F(OptionChangesTest, ListChangesKeepPairsTogetherAndMatchWithoutCase) {
         ParseListItem(RemoveDll, "b.DPR"), OptionChange{EMailMessage, "", "Hello\r\n\nBye\r"},
         ParseAssignment("Errors Number=7")})
     ApplyChange(change);
-  ASSERT_EQ(qhoption::RealTypeString->Count(), 1);
-  EXPECT_EQ(qhoption::RealTypeString->Get(0), "EAbort");
-  EXPECT_EQ(qhoption::RealMessageString->Get(0), "line 1\r\nline 2");
-  ASSERT_EQ(qhoption::RealDLLString->Count(), 1);
-  EXPECT_EQ(qhoption::RealDLLString->Get(0), "Tools.dpr");
-  EXPECT_EQ(qhoption::LErrorsNumber, 7);
-  EXPECT_EQ(qhoption::EMailMessage->Count(), 3);
-  EXPECT_EQ(qhoption::EMailMessage->Get(1), "");
+  ASSERT_EQ(options::RealTypeString->Count(), 1);
+  EXPECT_EQ(options::RealTypeString->Get(0), "EAbort");
+  EXPECT_EQ(options::RealMessageString->Get(0), "line 1\r\nline 2");
+  ASSERT_EQ(options::RealDLLString->Count(), 1);
+  EXPECT_EQ(options::RealDLLString->Get(0), "Tools.dpr");
+  EXPECT_EQ(options::LErrorsNumber, 7);
+  EXPECT_EQ(options::EMailMessage->Count(), 3);
+  EXPECT_EQ(options::EMailMessage->Get(1), "");
 }
 
 TEST(SplitLinesTest, EveryLineBreakEndsALine) {

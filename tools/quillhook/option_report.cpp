@@ -10,10 +10,10 @@
 namespace quillhook {
 namespace {
 
-using qhoption::KeyForm;
-using qhoption::kOptionKeys;
-using qhoption::OptionKey;
-using qhoption::TStringList;
+using options::KeyForm;
+using options::kOptionKeys;
+using options::OptionKey;
+using options::TStringList;
 
 // The JSON names of the lists, by their count key, and of the fields of each entry.
 struct ListNames {
@@ -72,7 +72,7 @@ std::string OptionsText(const std::vector<std::string>& defaulted,
     line(std::string(row.name), std::to_string(count));
     for (int i = 0; i < count; ++i)
       for (std::size_t e = r + 1; e < kOptionKeys.size() && kOptionKeys[e].form == KeyForm::Entry; ++e)
-        line(qhoption::EntryKey(kOptionKeys[e], i), Quoted(ListOf(kOptionKeys[e]).Get(i)));
+        line(options::EntryKey(kOptionKeys[e], i), Quoted(ListOf(kOptionKeys[e]).Get(i)));
   }
   return out;
 }

@@ -36,9 +36,9 @@ constexpr const char* kExitCodes =
 std::map<std::string, std::string> CountNotes(const std::string& file) {
   std::map<std::string, std::string> notes;
   const platform::IniSectionValues values =
-      platform::IniFile(file).document().SectionValues(qhoption::kOptionSection);
-  for (const qhoption::OptionKey& row : qhoption::kOptionKeys) {
-    if (row.form != qhoption::KeyForm::Count) continue;
+      platform::IniFile(file).document().SectionValues(options::kOptionSection);
+  for (const options::OptionKey& row : options::kOptionKeys) {
+    if (row.form != options::KeyForm::Count) continue;
     if (const std::optional<std::int32_t> count = values.FindInteger(row.name); count && *count < 0)
       notes[std::string(row.name)] = "the file holds " + std::to_string(*count) + ", read as an empty list";
   }
@@ -58,7 +58,7 @@ Command AddOptionsShowCommand(CLI::App& options, std::string& file) {
   return {app, [json, &file] {
             if (!platform::ReadFileIfExists(file))
               PrintError(file + ": no such file; these are the defaults");
-            const std::vector<std::string> defaulted = qhoption::LoadOptionFile(file);
+            const std::vector<std::string> defaulted = options::LoadOptionFile(file);
             std::cout << (*json ? OptionsJson() : OptionsText(defaulted, CountNotes(file)));
             return kExitSuccess;
           },
@@ -70,8 +70,8 @@ Command AddOptionsResetCommand(CLI::App& options, std::string& file) {
   app->add_option("file", file, "the option file; created when missing")->required();
   app->footer(std::string("The file's other sections and lines keep their bytes.\n") + kExitCodes);
   return {app, [&file] {
-            qhoption::ClearLogOptions();
-            qhoption::SaveLogOptions(file);
+            options::ClearLogOptions();
+            options::SaveLogOptions(file);
             return kExitSuccess;
           },
           &file};

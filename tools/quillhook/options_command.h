@@ -19,8 +19,8 @@ Command AddOptionsEditCommand(CLI::App& options, std::string& file);
 
 // The option set's lists exist while a subcommand runs (and while the dialog program runs).
 struct OptionSetScope {
-  OptionSetScope() { qhoption::UnitStartup(); }
-  ~OptionSetScope() { qhoption::UnitShutdown(); }
+  OptionSetScope() { options::QhOptionStartup(); }
+  ~OptionSetScope() { options::QhOptionShutdown(); }
   OptionSetScope(const OptionSetScope&) = delete;
   OptionSetScope& operator=(const OptionSetScope&) = delete;
 };

@@ -109,7 +109,7 @@ Command AddOptionsSetCommand(CLI::App& options, std::string& file) {
             }
             // Locked from the load to the save: a concurrent set waits and starts from this result.
             std::vector<std::string> unlisted;
-            qhoption::EditOptionFile(file, [&] {
+            options::EditOptionFile(file, [&] {
               for (const OptionChange& change : changes)
                 if (ApplyChange(change) == ChangeOutcome::NotListed) unlisted.push_back(Spelled(change));
             });

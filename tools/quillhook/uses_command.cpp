@@ -18,8 +18,8 @@ struct UsesOptions {
 
 int RunUses(const UsesOptions& options) {
   const bool activate = options.state == "on";
-  const qhaddin::UsesFileOutcome outcome = qhaddin::UpdateUsesClauseInFile(options.program, activate);
-  std::cout << options.program << ": " << qhaddin::DescribeUsesFileOutcome(outcome) << '\n';
+  const addin::UsesFileOutcome outcome = addin::UpdateUsesClauseInFile(options.program, activate);
+  std::cout << options.program << ": " << addin::DescribeUsesFileOutcome(outcome) << '\n';
   return kExitSuccess;
 }
 
