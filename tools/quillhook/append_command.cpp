@@ -1,23 +1,16 @@
 // quillhook append: the IDE's after-link step as a post-build command. The --dll list stands in
 // for the option set's DLL list; the map files are found beside EXE and each DLL project.
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 #include "linetable/line_table.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
 namespace {
-
-struct AppendOptions {
-  std::string exe;
-  BuildInputs inputs;
-};
 
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
   std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: " << report.modules
@@ -35,6 +28,8 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
   PrintError(EscapeControls(linetable::DescribeLocation(problem)));
   PrintError(exe + ": no line table appended; the executable is unchanged");
 }
+
+}  // namespace
 
 int RunAppend(const AppendOptions& options) {
   // The option's check let only 5, 4 and 3 through.
@@ -59,23 +54,6 @@ int RunAppend(const AppendOptions& options) {
       return kExitSuccess;
   }
   return kExitFailure;
-}
-
-}  // namespace
-
-Command AddAppendCommand(CLI::App& parent) {
-  auto options = std::make_shared<AppendOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "append",
-      "Append the line table built from EXE's map file (EXE with its last three characters "
-      "replaced by \"map\") and the DLL projects' map files to EXE, as the IDE does after a link.");
-  sub->add_option("EXE", options->exe, "The executable that the link produced")->required();
-  AddBuildInputOptions(*sub, options->inputs);
-  sub->footer(
-      "Exit codes: 0 the table was appended, or EXE already has one; 1 EXE is missing, a map "
-      "file is missing, unreadable or not in the expected layout (EXE is then unchanged), or "
-      "writing EXE failed; 64 a bad command line.");
-  return Command{sub, [options] { return RunAppend(*options); }, &options->exe, kExitFailure};
 }
 
 }  // namespace quillhook

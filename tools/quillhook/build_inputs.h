@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace quillhook {
 
 struct BuildInputs {
   std::vector<std::string> dllProjects;
   int hostVersion = 5;  // the option's check lets only 5, 4 and 3 through
 };
-
-// Adds --dll and --host-version to `sub`, bound to `inputs`.
-void AddBuildInputOptions(CLI::App& sub, BuildInputs& inputs);
 
 }  // namespace quillhook

@@ -1,14 +1,11 @@
-// What main needs to know of a subcommand. Each subcommand lives in its own file and offers one
-// factory that adds its parser to the main app; main lists the factories and runs the chosen one.
+// What main needs to know of a subcommand: the work it runs and what names its file in messages.
+// The command line (command_line.cpp) builds one from the parsed values; the work itself lives in
+// the <name>_command.cpp files (subcommands.h).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
-
-namespace CLI {
-class App;
-}
 
 namespace quillhook {
 
@@ -19,21 +16,10 @@ inline constexpr int kExitTable = 2;    // a damaged line table (and, for some, 
 inline constexpr int kExitUsage = 64;   // bad command line (kept apart from 2, which dump needs)
 
 struct Command {
-  CLI::App* app = nullptr;            // the subcommand's parser, owned by the main app
-  std::function<int()> run;           // runs it after a successful parse; gives the exit code
+  std::function<int()> run;           // runs the subcommand's work; gives the exit code
   const std::string* file = nullptr;  // the executable it works on, to name it in messages
   int cannotReadExit = kExitFailure;  // exit code when that executable cannot be opened or read
 };
-
-using CommandFactory = Command (*)(CLI::App& parent);
-
-Command AddAppendCommand(CLI::App& parent);
-Command AddDumpCommand(CLI::App& parent);
-Command AddLookupCommand(CLI::App& parent);
-Command AddOptionsCommand(CLI::App& parent);
-Command AddSymbolizeCommand(CLI::App& parent);
-Command AddUsesCommand(CLI::App& parent);
-Command AddVerifyCommand(CLI::App& parent);
 
 // Writes "quillhook: <message>" to standard error.
 void PrintError(std::string_view message);

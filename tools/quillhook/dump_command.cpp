@@ -1,25 +1,18 @@
 // quillhook dump: what the line table at the end of an executable holds, as text for people or
 // as JSON for tools.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <iostream>
-#include <memory>
 
 #include "linetable/line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 namespace {
-
-struct DumpOptions {
-  std::string exe;
-  bool json = false;
-};
 
 // What dump shows of a section record, beyond what the record itself holds.
 struct SectionFacts {
@@ -92,6 +85,8 @@ void PrintJson(const std::string& exe, const linetable::LineTable& table) {
   std::cout << "]}\n";
 }
 
+}  // namespace
+
 int RunDump(const DumpOptions& options) {
   const auto table = ReadTableOrReport(options.exe);
   if (!table) return kExitFailure;
@@ -102,25 +97,6 @@ int RunDump(const DumpOptions& options) {
   }
   FinishStandardOutput();
   return kExitSuccess;
-}
-
-}  // namespace
-
-Command AddDumpCommand(CLI::App& parent) {
-  auto options = std::make_shared<DumpOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "dump", "Show what the line table appended to EXE holds: modules, sections, entry counts, "
-              "sizes, line and address ranges.");
-  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
-  sub->add_flag("--json", options->json,
-                "Write JSON: {file, blockOffset, totalSize, modules: [{name, offset, size, "
-                "entries, sections: [{file, offset, bytes, entries, lowLine, highLine, "
-                "lowAddress, highAddress}]}]}; offsets count from the start of the table");
-  sub->footer(
-      "Exit codes: 0 shown; 1 EXE has no line table or cannot be read, or standard output cannot "
-      "be written; 2 the table is damaged (the message gives the offset of the damage from the "
-      "start of the file and from the start of the table); 64 a bad command line.");
-  return Command{sub, [options] { return RunDump(*options); }, &options->exe, kExitFailure};
 }
 
 }  // namespace quillhook

@@ -1,14 +1,12 @@
 // quillhook verify: the post-build check of a build server. Exit 0 when EXE carries exactly one
 // line table that decodes and whose records are what `append` would build from the maps now.
-#include <CLI/CLI.hpp>
-
 #include <iostream>
-#include <memory>
 
 #include "linetable/verify_line_table.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
@@ -17,12 +15,6 @@ namespace quillhook {
 namespace {
 
 using linetable::VerifyResult;
-
-struct VerifyOptions {
-  std::string exe;
-  BuildInputs inputs;
-  bool json = false;
-};
 
 std::string_view ResultName(VerifyResult result) {
   switch (result) {
@@ -118,6 +110,8 @@ void PrintText(const std::string& exe, const linetable::VerifyReport& report) {
   }
 }
 
+}  // namespace
+
 int RunVerify(const VerifyOptions& options) {
   const linetable::VerifyReport report = linetable::VerifyLineTable(
       options.exe, options.inputs.dllProjects, *linetable::HostVersionOf(options.inputs.hostVersion));
@@ -125,25 +119,6 @@ int RunVerify(const VerifyOptions& options) {
   else PrintText(options.exe, report);
   FinishStandardOutput();
   return ExitCodeOf(report.result);
-}
-
-}  // namespace
-
-Command AddVerifyCommand(CLI::App& parent) {
-  auto options = std::make_shared<VerifyOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "verify",
-      "Check that EXE carries exactly one line table, that it decodes, and that its records are "
-      "exactly what 'append' would build from the maps as they are now.");
-  sub->add_option("EXE", options->exe, "The executable to check")->required();
-  AddBuildInputOptions(*sub, options->inputs);
-  sub->add_flag("--json", options->json, "one JSON object on standard output instead of a line");
-  sub->footer(
-      "Exit codes: 0 the table is fresh; 1 EXE has no line table, or it is stale (the first "
-      "difference is named: module, unit, entry, table side and map side), or a map cannot be "
-      "used, or EXE cannot be read; 2 the table is damaged (its offset is given) or EXE carries "
-      "two tables; 64 a bad command line.");
-  return Command{sub, [options] { return RunVerify(*options); }, &options->exe, kExitFailure};
 }
 
 }  // namespace quillhook

@@ -1,0 +1,344 @@
+// quillhook's command line: every subcommand's options, help texts and exit codes, in the order
+// --help lists them. This is the one file of the program that includes CLI11 (a header-only
+// library that costs a translation unit many seconds to compile); the subcommands receive their
+// values as the plain structs of subcommands.h.
+#include "tools/quillhook/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tools/quillhook/address.h"
+#include "tools/quillhook/subcommands.h"
+
+namespace quillhook {
+namespace {
+
+// A subcommand's parser and its work; a group of subcommands (options) has them instead of work.
+struct Subcommand {
+  CLI::App* app = nullptr;
+  Command command;
+  std::vector<Subcommand> subcommands = {};
+};
+
+using CommandFactory = Subcommand (*)(CLI::App& parent);
+
+// --dll and --host-version, the same for append and verify.
+void AddBuildInputOptions(CLI::App& sub, BuildInputs& inputs) {
+  sub.add_option("--dll", inputs.dllProjects,
+                 "A DLL project (.dpr) whose map file joins the table after EXE's; repeat the "
+                 "option for several, in order")
+      ->type_name("PROJECT.dpr")
+      ->allow_extra_args(false);
+  sub.add_option("--host-version", inputs.hostVersion,
+                 "Host IDE version the map comes from; decides the end of the line-number part "
+                 "(3 ends it at \"Program entry point at\", 4 and 5 at \"Bound resource files\")")
+      ->check(CLI::Validator(
+          [](std::string& text) { return text.empty() ? std::string("an empty host version") : std::string(); },
+          "VERSION"))
+      ->check(CLI::IsMember({5, 4, 3}))
+      ->capture_default_str();
+}
+
+Subcommand AddAppendCommand(CLI::App& parent) {
+  auto options = std::make_shared<AppendOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "append",
+      "Append the line table built from EXE's map file (EXE with its last three characters "
+      "replaced by \"map\") and the DLL projects' map files to EXE, as the IDE does after a link.");
+  sub->add_option("EXE", options->exe, "The executable that the link produced")->required();
+  AddBuildInputOptions(*sub, options->inputs);
+  sub->footer(
+      "Exit codes: 0 the table was appended, or EXE already has one; 1 EXE is missing, a map "
+      "file is missing, unreadable or not in the expected layout (EXE is then unchanged), or "
+      "writing EXE failed; 64 a bad command line.");
+  return {sub, {[options] { return RunAppend(*options); }, &options->exe, kExitFailure}};
+}
+
+Subcommand AddDumpCommand(CLI::App& parent) {
+  auto options = std::make_shared<DumpOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "dump", "Show what the line table appended to EXE holds: modules, sections, entry counts, "
+              "sizes, line and address ranges.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_flag("--json", options->json,
+                "Write JSON: {file, blockOffset, totalSize, modules: [{name, offset, size, "
+                "entries, sections: [{file, offset, bytes, entries, lowLine, highLine, "
+                "lowAddress, highAddress}]}]}; offsets count from the start of the table");
+  sub->footer(
+      "Exit codes: 0 shown; 1 EXE has no line table or cannot be read, or standard output cannot "
+      "be written; 2 the table is damaged (the message gives the offset of the damage from the "
+      "start of the file and from the start of the table); 64 a bad command line.");
+  return {sub, {[options] { return RunDump(*options); }, &options->exe, kExitFailure}};
+}
+
+Subcommand AddLookupCommand(CLI::App& parent) {
+  auto options = std::make_shared<LookupOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "lookup", "Show the module, source file and line of each ADDRESS, from the line table "
+                "appended to EXE.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_option("ADDRESS", options->addresses,
+                  "A code address: 0001:00044F40 (segment:offset as the map prints it), "
+                  "'$00044F40' (quote it from the shell), 0x44F40 or 44F40; only the offset "
+                  "counts")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseAddress(text) ? std::string()
+                                      : "\"" + text + "\" is not an address (forms: "
+                                        "0001:00044F40, $00044F40, 0x44F40, 44F40)";
+          },
+          "ADDRESS"));
+  sub->add_option("--module", options->module,
+                  "Look in this module of the table (e.g. Tools.dpr; letter case does not "
+                  "matter) instead of the executable's");
+  sub->footer(
+      "An address outside the module's code section has no line information; the section is read "
+      "from the PE or ELF headers of EXE (for a DLL project's module, of the .dll beside EXE). "
+      "Where they cannot be read, the answer is the nearest line below the address.\n"
+      "Exit codes: 0 every address resolved; 1 some address has no line information, or standard "
+      "output cannot be written; 2 EXE "
+      "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad "
+      "command line or an ADDRESS in none of the forms.");
+  return {sub, {[options] { return RunLookup(*options); }, &options->exe, kExitTable}};
+}
+
+// The footer's last line, the same for every options subcommand.
+constexpr const char* kOptionsExitCodes =
+    "Exit codes: 0 success; 1 the file cannot be read or written (the message names it); 64 a bad "
+    "command line.";
+
+Subcommand AddOptionsShowCommand(CLI::App& group) {
+  auto options = std::make_shared<OptionsShowOptions>();
+  CLI::App* app = group.add_subcommand("show", "Print the option set as it loads from FILE.");
+  app->add_option("file", options->file, "the option file (a project's .dof, the host's DefProj.dof...)")->required();
+  app->add_flag("--json", options->json, "one JSON object instead of one line per key");
+  app->footer(std::string("Values that came from a default (a missing key, or one that is not an "
+                          "integer) are marked \"(default)\"; a missing file gives the defaults.\n") +
+              kOptionsExitCodes);
+  return {app, {[options] { return RunOptionsShow(*options); }, &options->file}};
+}
+
+// The words of `options set`: the lists only receive them; the changes are taken from the parse
+// in command-line order, each with the option it came with.
+struct SetWords {
+  std::vector<std::string> assignments, ignore, unignore, dll, removeDll;
+  std::string messageFile;
+  std::map<const CLI::Option*, SetArgument> arguments;
+};
+
+std::vector<std::pair<SetArgument, std::string>> InCommandLineOrder(const CLI::App& app, const SetWords& words) {
+  std::vector<std::pair<SetArgument, std::string>> arguments;
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : app.parse_order()) {
+    const std::vector<std::string>& results = option->results();
+    const std::size_t index = used[option]++;
+    const auto argument = words.arguments.find(option);
+    if (index >= results.size() || argument == words.arguments.end()) continue;
+    arguments.emplace_back(argument->second, results[index]);
+  }
+  return arguments;
+}
+
+Subcommand AddOptionsSetCommand(CLI::App& group) {
+  auto options = std::make_shared<OptionsSetOptions>();
+  auto words = std::make_shared<SetWords>();
+  CLI::App* app = group.add_subcommand("set", "Change options of FILE and save it.");
+  app->add_option("file", options->file, "the option file; created when missing")->required();
+  words->arguments[app->add_option(
+      "assignments", words->assignments,
+      "NAME=VALUE: a key as the file spells it (letter case aside), e.g. \"Send Email=on\", "
+      "\"Errors Number=100\", \"Email Address=dev@example.org\"")] = SetArgument::Assignment;
+  words->arguments[app->add_option("--ignore", words->ignore,
+                                   "TYPE[=MESSAGE]: ignore an exception type (or change its message)")
+                       ->allow_extra_args(false)] = SetArgument::Ignore;
+  words->arguments[app->add_option("--unignore", words->unignore, "TYPE: stop ignoring it")
+                       ->allow_extra_args(false)] = SetArgument::Unignore;
+  words->arguments[app->add_option("--dll", words->dll, "PROJECT: add a DLL project unless listed")
+                       ->allow_extra_args(false)] = SetArgument::AddDll;
+  words->arguments[app->add_option("--remove-dll", words->removeDll, "PROJECT: take it off the list")
+                       ->allow_extra_args(false)] = SetArgument::RemoveDll;
+  words->arguments[app->add_option("--email-message-file", words->messageFile,
+                                   "F: the e-mail message becomes the lines of F (\"-\": standard input)")] =
+      SetArgument::MessageFile;
+  app->footer(
+      "Changes apply in the order given. Booleans take 1/0, true/false, on/off; integers are "
+      "decimal. Types and projects match without regard to letter case. Nothing is written when "
+      "a change is bad.\n"
+      "Exit codes: 0 saved; 1 a file cannot be read or written (the message names it); 64 a bad "
+      "command line, a name or a value.");
+  // Runs once `set` is parsed, before its work.
+  app->callback([app, options, words] { options->arguments = InCommandLineOrder(*app, *words); });
+  return {app, {[options] { return RunOptionsSet(*options); }, &options->file}};
+}
+
+Subcommand AddOptionsResetCommand(CLI::App& group) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* app = group.add_subcommand("reset", "Save the default option set into FILE.");
+  app->add_option("file", *file, "the option file; created when missing")->required();
+  app->footer(std::string("The file's other sections and lines keep their bytes.\n") + kOptionsExitCodes);
+  return {app, {[file] { return RunOptionsReset(*file); }, file.get()}};
+}
+
+Subcommand AddOptionsEditCommand(CLI::App& group) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* app = group.add_subcommand(
+      "edit", "Edit the option set of FILE in the options dialog; OK saves it into FILE.");
+  app->add_option("file", *file, "the option file; a missing one starts from the defaults")->required();
+  app->footer(
+      "Without the IDE there is no project: DLL projects are kept as full paths and \"Default\" "
+      "saves nothing more. Needs a display.\n"
+      "Exit codes: 0 OK, the option set was saved into FILE; 1 cancelled (FILE untouched), or FILE "
+      "cannot be read or written, or there is no display (the message says which); 64 a bad "
+      "command line.");
+  return {app, {[file] { return RunOptionsEdit(*file); }, file.get()}};
+}
+
+// The options subcommands, in the order --help lists them.
+constexpr CommandFactory kOptionsCommands[] = {
+    AddOptionsShowCommand,
+    AddOptionsSetCommand,
+    AddOptionsResetCommand,
+    AddOptionsEditCommand,
+};
+
+Subcommand AddOptionsCommand(CLI::App& parent) {
+  CLI::App* app = parent.add_subcommand(
+      "options", "Show or change the logging option set of an option file.");
+  app->require_subcommand(1);
+  app->footer(std::string("Run 'quillhook options COMMAND --help' for a command's options.\n") + kOptionsExitCodes);
+  Subcommand group{app, {}};
+  for (CommandFactory factory : kOptionsCommands) group.subcommands.push_back(factory(*app));
+  return group;
+}
+
+Subcommand AddSymbolizeCommand(CLI::App& parent) {
+  auto options = std::make_shared<SymbolizeOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "symbolize",
+      "Copy standard input to standard output, adding \" (Unit1.pas:29)\" after each address "
+      "written 0001:00044F40, $00044F40 or 0x44F40 that the line table of EXE resolves.");
+  sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
+  sub->add_option("--module", options->module,
+                  "Resolve in this module of the table (e.g. Tools.dpr) instead of the "
+                  "executable's");
+  sub->footer(
+      "An address outside the module's code section (read from the PE or ELF headers of EXE, or "
+      "of the .dll beside it for a DLL project's module) is left alone; where they cannot be "
+      "read, each address gets the nearest line below it.\n"
+      "Exit codes: 0 copied; 1 reading standard input or writing standard output failed; 2 EXE "
+      "has no line table, cannot be read, has no such module, or its table is damaged; 64 a bad command line.");
+  return {sub, {[options] { return RunSymbolize(*options); }, &options->exe, kExitTable}};
+}
+
+Subcommand AddUsesCommand(CLI::App& parent) {
+  auto options = std::make_shared<UsesOptions>();
+  CLI::App* app = parent.add_subcommand(
+      "uses", "Make a program's uses clause name the runtime unit (on) or not (off).");
+  app->add_option("state", options->state, "on: logging on, the unit is named; off: taken out")
+      ->required()
+      ->check(CLI::IsMember({"on", "off"}));
+  app->add_option("program", options->program, "the program source (.dpr), edited in place")
+      ->required();
+  app->footer(
+      "The file is replaced atomically and keeps every other byte. Units, libraries, packages and "
+      "programs without a uses clause are left as they are.\n"
+      "Exit codes: 0 the clause agrees (edited, or already so, or nothing to edit); 1 the file "
+      "cannot be read or written; 64 a bad command line.");
+  return {app, {[options] { return RunUses(*options); }, &options->program, kExitFailure}};
+}
+
+Subcommand AddVerifyCommand(CLI::App& parent) {
+  auto options = std::make_shared<VerifyOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "verify",
+      "Check that EXE carries exactly one line table, that it decodes, and that its records are "
+      "exactly what 'append' would build from the maps as they are now.");
+  sub->add_option("EXE", options->exe, "The executable to check")->required();
+  AddBuildInputOptions(*sub, options->inputs);
+  sub->add_flag("--json", options->json, "one JSON object on standard output instead of a line");
+  sub->footer(
+      "Exit codes: 0 the table is fresh; 1 EXE has no line table, or it is stale (the first "
+      "difference is named: module, unit, entry, table side and map side), or a map cannot be "
+      "used, or EXE cannot be read; 2 the table is damaged (its offset is given) or EXE carries "
+      "two tables; 64 a bad command line.");
+  return {sub, {[options] { return RunVerify(*options); }, &options->exe, kExitFailure}};
+}
+
+// The subcommands, in the order --help lists them.
+constexpr CommandFactory kCommands[] = {
+    AddAppendCommand,
+    AddDumpCommand,
+    AddLookupCommand,
+    AddOptionsCommand,
+    AddSymbolizeCommand,
+    AddUsesCommand,
+    AddVerifyCommand,
+};
+
+// A word where a subcommand is due that names none: CLI11 acts on --help before it looks at such
+// a word, so without this check `quillhook nosuch --help` would print the top help and succeed.
+// The message names the word and the help that lists the commands; empty when all is well.
+std::string UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* current = &app;
+  std::string path = "quillhook";
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    const auto subcommands = current->get_subcommands(nullptr);
+    if (subcommands.empty() || word.empty() || word[0] == '-') return "";
+    const auto named = std::find_if(subcommands.begin(), subcommands.end(),
+                                    [&](const CLI::App* sub) { return sub->check_name(word); });
+    if (named == subcommands.end())
+      return "no command named \"" + word + "\"; run '" + path + " --help' for the list";
+    current = *named;
+    path += " " + word;
+  }
+  return "";
+}
+
+// The work of the subcommand the parse chose, looked for in groups too.
+const Command* Chosen(const std::vector<Subcommand>& subcommands) {
+  for (const Subcommand& sub : subcommands) {
+    if (sub.app->parsed()) return sub.subcommands.empty() ? &sub.command : Chosen(sub.subcommands);
+  }
+  return nullptr;  // not reached: a subcommand is required at every level
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+  CLI::App app{
+      "Builds the line table that maps code addresses to source lines from the linker's "
+      "detailed map file, appends it to the executable, and reads it back.",
+      "quillhook"};
+  app.require_subcommand(1);
+  // The library's own usage errors carry the prefix of every other message.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    return "quillhook: " + CLI::FailureMessage::simple(failed, error);
+  });
+  app.footer(
+      "Exit codes: 0 success; 1 the subcommand's own failure (see its --help); 2 a damaged line "
+      "table; 64 a bad command line.\nRun 'quillhook COMMAND --help' for a command's options.");
+
+  std::vector<Subcommand> commands;
+  for (CommandFactory factory : kCommands) commands.push_back(factory(app));
+
+  if (const std::string unknown = UnknownSubcommand(app, argc, argv); !unknown.empty()) {
+    PrintError(unknown);
+    return {std::nullopt, kExitUsage};
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int printed = app.exit(e);  // help and version go to stdout, errors to stderr
+    return {std::nullopt, printed == 0 ? kExitSuccess : kExitUsage};
+  }
+  if (const Command* chosen = Chosen(commands)) return {*chosen, kExitSuccess};
+  return {std::nullopt, kExitUsage};
+}
+
+}  // namespace quillhook
