@@ -2,12 +2,12 @@
 # under Wine by the native test suite; i686 lands in build/win32 and proves that the 32-bit
 # deliverables compile and link (these machines cannot run 32-bit programs).
 
-# Configures and builds the presets win64 and win32.
+# Configures and builds the presets win64 and win32, with ./run's configure_and_build (which
+# notes each build's time).
 windows_build() {
   local preset
   for preset in win64 win32; do
     echo "run: Windows build ($preset)"
-    cmake --preset "$preset" >/dev/null || return 1
-    cmake --build --preset "$preset" || return 1
+    configure_and_build "$preset" || return 1
   done
 }

@@ -7,7 +7,9 @@
 #                              reports as skipped)
 #   wine_session               makes $work and the prefix (initialised, no display: Wine opens
 #                              no window on the caller's X server); wine_cleanup_hook runs at
-#                              the end
+#                              the end. With QH_WINE_TEMPLATE set (ctest sets it), the prefix
+#                              is a copy of that initialised prefix (wine_template.sh makes it
+#                              once per test run), otherwise wineboot makes it
 #   fail TEXT, wine_finish     counts a failure; ends with 1 when any was counted
 #   wine_restart               stops the prefix's server, so that registry settings of the
 #                              display take effect in the session that starts next
@@ -46,13 +48,31 @@ wine_cleanup_hook() { :; }
 
 wine_session() {
   work=$(mktemp -d)
-  # No Mono or Gecko installers, no menu entries or file associations in the user's home.
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-  unset DISPLAY WAYLAND_DISPLAY
+  export WINEPREFIX="$work/prefix"
+  wine_environment
   trap wine_cleanup EXIT
   trap 'exit 1' INT TERM HUP
-  "$wine" wineboot -i >/dev/null 2>&1
+  if [ -n "${QH_WINE_TEMPLATE:-}" ]; then
+    # A copy starts as fresh as a new prefix, for a fifth of wineboot's processor time. Its
+    # files name no absolute path of the template (the drive links are relative or /), and the
+    # copy, another folder, has a Wine server of its own.
+    [ -f "$QH_WINE_TEMPLATE/system.reg" ] ||
+      { echo "FAIL: $QH_WINE_TEMPLATE is no Wine prefix (the test wine_prefix_template makes it)"; exit 1; }
+    cp -a "$QH_WINE_TEMPLATE" "$WINEPREFIX"
+  else
+    wine_boot
+  fi
 }
+
+# wine_environment: quiet Wine, no Mono or Gecko installers, no menu entries or file
+# associations in the user's home, and no display.
+wine_environment() {
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+  unset DISPLAY WAYLAND_DISPLAY
+}
+
+# wine_boot: initialises $WINEPREFIX.
+wine_boot() { "$wine" wineboot -i >/dev/null 2>&1; }
 
 wine_restart() {
   "$wineserver" -k 2>/dev/null || true

@@ -18,7 +18,8 @@
 # message box's owner when it activates the box right after the owner); for the host's
 # windows, the X focus on the window's title shows that Wine activated it. Nothing is carried
 # from one case to the next: the X server repeats no key, and each case ends with its
-# program, its windows and the Wine server gone (see gone below).
+# program and its windows gone (see gone below); the cases share one Wine server and desktop,
+# and a case after Alt+C shows that no key stays down into the next one.
 #
 # Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. The pictures are taken in the
 # test's temporary folder and checked there; with PICTURES_DIR they are also kept there
@@ -103,13 +104,10 @@ gone() {
     wait "$pid" 2>/dev/null || true
   else
     for _ in $(seq 1 100); do xdotool search --name "$any_title" >/dev/null 2>&1 || break; sleep 0.1; done
-    xdotool search --name "$any_title" >/dev/null 2>&1 &&
+    if xdotool search --name "$any_title" >/dev/null 2>&1; then
       fail "$name: a window is still there after its program ended: $(xdotool search --name "$any_title" getwindowname %@)"
+    fi
   fi
-  # A fresh Wine server and desktop for the next case: under load a key of one case once
-  # reached the next case's window before that window was active (a question answered No
-  # before it was shown), so no state of Wine's keyboard outlives its case.
-  wine_restart
 }
 
 # start CASE OUTPUT PROGRAM ARGS...: runs PROGRAM under Wine in the background, its output in
@@ -214,6 +212,10 @@ show "entry dialog, Esc" - Escape entry EConvertError
 expect "entry dialog, Esc" "result Cancel; type EConvertError"
 show "entry dialog, Alt+C" - alt+c entry EConvertError
 expect "entry dialog, Alt+C" "result Cancel; type EConvertError"
+# The cases share one Wine server and desktop, so nothing of a case's keys may outlive it: an
+# Alt still down after Alt+C would make this c Alt+C (Cancel), and the text would stay as it was.
+show "keys after Alt+C, no Alt left" - "End c Return" entry EConvertError
+expect "keys after Alt+C, no Alt left" "result OK; type EConvertErrorc"
 
 # line PATTERN: waits (up to 30 s) until qh-dialogs.exe has printed a line matching PATTERN.
 line() {

@@ -4,11 +4,17 @@
 # Usage: options_edit_xvfb_test.sh QUILLHOOK
 set -eu
 quillhook=$1
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (./run installs it)"; exit 1; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
 printf '[Compiler]\r\nD=1\r\n' >"$work/Project.dof"
 cp "$work/Project.dof" "$work/before.dof"
 
@@ -26,8 +32,17 @@ wait "$pid" || status=$?
 echo "$status"
 INNER
 
+# An X server of our own, on a display number it picks itself (-displayfd), so that tests
+# running at the same time never race for one; without key repeat (-r), so that a key held
+# on a loaded machine reaches nothing after its case.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+display=":$(cat "$work/display")"
+
 press() { # key -> exit status of quillhook
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 60 xvfb-run -a sh "$work/press.sh" "$quillhook" "$work/Project.dof" "$1"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$display" timeout 60 sh "$work/press.sh" "$quillhook" "$work/Project.dof" "$1"
 }
 
 status=$(press Escape)
