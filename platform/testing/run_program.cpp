@@ -94,15 +94,27 @@ StartedProgram::StartedProgram(const ProgramRun& run) : deadline_(std::chrono::s
   const std::vector<char*> envp = Pointers(envStrings);
   const std::string folder = run.folder.string();
 
-  ChildStream streams[3] = {Open(run.in, true), Open(run.out, false), {}};
-  if (run.errorIntoOutput) {
-    streams[2].child = streams[1].child;
-  } else {
-    streams[2] = Open(run.err, false);
+  ChildStream streams[3];
+  const auto closeAll = [&] {
+    for (ChildStream& stream : streams) Close(stream.ours);
+    Close(streams[0].child);
+    Close(streams[1].child);
+    if (!run.errorIntoOutput) Close(streams[2].child);
+  };
+  try {
+    streams[0] = Open(run.in, true);
+    streams[1] = Open(run.out, false);
+    if (run.errorIntoOutput) {
+      streams[2].child = streams[1].child;
+    } else {
+      streams[2] = Open(run.err, false);
+    }
+    pid_ = ::fork();
+    if (pid_ < 0) Fail("fork");
+  } catch (...) {
+    closeAll();
+    throw;
   }
-
-  pid_ = ::fork();
-  if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
     // dup2 clears close-on-exec on the copy; the originals close at exec. Closed streams are
     // closed last, so that no copy lands on their numbers.
@@ -112,7 +124,7 @@ StartedProgram::StartedProgram(const ProgramRun& run) : deadline_(std::chrono::s
       if (streams[fd].child < 0) ::close(fd);
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
     const rlimit fileSize{run.fileSizeLimit, run.fileSizeLimit};
-    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
+    if (run.fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
     // The program starts with the signals as a shell would leave them, not as the test has them.
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
@@ -122,15 +134,14 @@ StartedProgram::StartedProgram(const ProgramRun& run) : deadline_(std::chrono::s
     ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
-  Close(streams[0].child);
-  Close(streams[1].child);
-  if (!run.errorIntoOutput) Close(streams[2].child);
   in_ = streams[0].ours;
+  out_ = streams[1].ours;
+  err_ = streams[2].ours;
+  for (ChildStream& stream : streams) stream.ours = -1;  // the members own them now
+  closeAll();  // the child's ends
   // Our end of its input does not block: a write takes what fits, so that poll can go on
   // reading what the program writes meanwhile.
   if (in_ >= 0) ::fcntl(in_, F_SETFL, ::fcntl(in_, F_GETFL) | O_NONBLOCK);
-  out_ = streams[1].ours;
-  err_ = streams[2].ours;
   if (in_ >= 0) pending_ = run.input;
 }
 

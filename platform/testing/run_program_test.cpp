@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/testing/files.h"
@@ -81,6 +83,24 @@ TEST(RunProgram, TellsHowItEnded) {
   EXPECT_EQ(ReadBytes(folder / "big.txt"), "12");
 
   EXPECT_EQ(RunProgram(ProgramRun({"qh-no-such-program"})).exitCode, 127);
+}
+
+// Every pipe and file it opened is closed again, also when a stream cannot be opened.
+TEST(RunProgram, LeavesNoDescriptorOpen) {
+  const auto openDescriptors = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const std::size_t before = openDescriptors();
+  RunProgram(Shell("printf out; printf err >&2"));
+  ProgramRun missing({"cat"});
+  missing.in = Stream::File("/nonexistent/qh-input");
+  EXPECT_THROW(RunProgram(missing), std::runtime_error);
+  ProgramRun missingErr({"cat"});
+  missingErr.err = Stream::File("/nonexistent/qh-errors");
+  EXPECT_THROW(RunProgram(missingErr), std::runtime_error);
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(StartedProgram, AnswersBeforeItsInputEnds) {
