@@ -2,71 +2,38 @@
 // builds: the uses-clause edit, the appended line table checked against the program's own line
 // information, the exception's address resolved, and the ways a compile can go wrong.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "linetable/line_index.h"
 #include "linetable/line_table.h"
+#include "platform/testing/files.h"
+#include "platform/testing/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::test::ProgramResult;
+using platform::test::ReadBytes;
 
-struct Process {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-// Runs argv[0] (looked up in PATH) in `folder`, without a shell.
-Process RunProcess(const std::vector<std::string>& argv, const fs::path& folder) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    dup2(fds[1], STDERR_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  Process result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+// Runs argv[0] (looked up in PATH) in `folder`, its standard output and error together in `out`.
+ProgramResult RunProcess(const std::vector<std::string>& argv, const fs::path& folder) {
+  platform::test::ProgramRun run(argv);
+  run.folder = folder;
+  run.errorIntoOutput = true;
+  return platform::test::RunProgram(run);
 }
 
-bool OnPath(const char* tool) { return RunProcess({"sh", "-c", std::string("command -v ") + tool}, ".").status == 0; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+bool OnPath(const char* tool) { return RunProcess({"sh", "-c", std::string("command -v ") + tool}, ".").exitCode == 0; }
 
 // The 1-based number of the first line of `path` that holds `needle`.
 int LineOf(const fs::path& path, const std::string& needle) {
-  std::istringstream text(ReadFile(path));
+  std::istringstream text(ReadBytes(path));
   std::string line;
   for (int n = 1; std::getline(text, line); ++n)
     if (line.find(needle) != std::string::npos) return n;
@@ -85,15 +52,9 @@ class ExampleTest : public ::testing::Test {
         GTEST_SKIP() << tool << " is not installed";
       FAIL() << tool << " is not installed (./run installs it; QH_ALLOW_SKIP=1 lets it skip)";
     }
-    std::string pattern = (fs::temp_directory_path() / "qh_example_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    temp_ = pattern;
-    project_ = temp_ / "demo";
+    project_ = temp_.path() / "demo";
     fs::copy(QH_EXAMPLE_DIR, project_, fs::copy_options::recursive);
-    original_ = ReadFile(project_ / "Demo.dpr");
-  }
-  void TearDown() override {
-    if (!temp_.empty()) fs::remove_all(temp_);
+    original_ = ReadBytes(project_ / "Demo.dpr");
   }
 
   // The example's compile command, with map writer options and a shell tail.
@@ -101,10 +62,10 @@ class ExampleTest : public ::testing::Test {
     return "sh compile.sh '" QH_DWARF2MAP "' " + mapOptions + tail;
   }
 
-  Process Host(const std::string& log, const std::string& command, int package = 5,
+  ProgramResult Host(const std::string& log, const std::string& command, int package = 5,
                std::vector<std::string> extra = {}) {
     std::vector<std::string> argv{QH_HOST, "--package", std::to_string(package), "--root",
-                                  (temp_ / "root").string(), "--log", log};
+                                  temp_.Path("root"), "--log", log};
     argv.insert(argv.end(), extra.begin(), extra.end());
     for (const char* arg : {"build", "Demo.dpr", "--compile"}) argv.push_back(arg);
     argv.push_back(command);
@@ -113,17 +74,18 @@ class ExampleTest : public ::testing::Test {
 
   fs::path exe() const { return project_ / "Demo.exe"; }
 
-  fs::path temp_, project_;
+  platform::test::TempFolder temp_;
+  fs::path project_;
   std::string original_;
 };
 
 TEST_F(ExampleTest, AppendedTableAgreesWithTheProgramsLineInformation) {
-  Process build = Host("on", Compile());
-  ASSERT_EQ(build.status, 0) << build.output;
-  EXPECT_NE(ReadFile(project_ / "Demo.dpr").find("\r\n  Errantscribe,"), std::string::npos);
+  ProgramResult build = Host("on", Compile());
+  ASSERT_EQ(build.exitCode, 0) << build.out;
+  EXPECT_NE(ReadBytes(project_ / "Demo.dpr").find("\r\n  Errantscribe,"), std::string::npos);
 
   auto table = linetable::ReadLineTable(exe().string());
-  ASSERT_TRUE(table) << build.output;
+  ASSERT_TRUE(table) << build.out;
   ASSERT_EQ(table->modules.size(), 1u);
   EXPECT_EQ(table->modules[0].name, "Demo.dpr");
 
@@ -139,9 +101,9 @@ TEST_F(ExampleTest, AppendedTableAgreesWithTheProgramsLineInformation) {
     }
   }
   ASSERT_GT(expected.size(), 30u);
-  Process answer = RunProcess(argv, project_);
-  ASSERT_EQ(answer.status, 0) << answer.output;
-  std::istringstream lines(answer.output);
+  ProgramResult answer = RunProcess(argv, project_);
+  ASSERT_EQ(answer.exitCode, 0) << answer.out;
+  std::istringstream lines(answer.out);
   std::string line;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_TRUE(std::getline(lines, line)) << "addr2line answered " << i << " addresses";
@@ -155,23 +117,23 @@ TEST_F(ExampleTest, AppendedTableAgreesWithTheProgramsLineInformation) {
 
   // Nothing changed: the compile leaves the executable, and no second table is appended.
   auto size = fs::file_size(exe());
-  Process again = Host("on", Compile());
-  ASSERT_EQ(again.status, 0) << again.output;
+  ProgramResult again = Host("on", Compile());
+  ASSERT_EQ(again.exitCode, 0) << again.out;
   EXPECT_EQ(fs::file_size(exe()), size);
-  EXPECT_NE(again.output.find("no second line table"), std::string::npos) << again.output;
+  EXPECT_NE(again.out.find("no second line table"), std::string::npos) << again.out;
 }
 
 TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLine) {
-  Process build = Host("on", Compile());
-  ASSERT_EQ(build.status, 0) << build.output;
-  Process run = RunProcess({exe().string()}, project_);
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find("Errantscribe: linked in"), std::string::npos) << run.output;
+  ProgramResult build = Host("on", Compile());
+  ASSERT_EQ(build.exitCode, 0) << build.out;
+  ProgramResult run = RunProcess({exe().string()}, project_);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.out.find("Errantscribe: linked in"), std::string::npos) << run.out;
 
   const std::string marker = "An unhandled exception occurred at $";
-  auto at = run.output.find(marker);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  auto address = std::stoull(run.output.substr(at + marker.size(), 16), nullptr, 16);
+  auto at = run.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  auto address = std::stoull(run.out.substr(at + marker.size(), 16), nullptr, 16);
   ASSERT_LT(address, 1ull << 32);
 
   auto table = linetable::ReadLineTable(exe().string());
@@ -183,29 +145,29 @@ TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLine) {
 }
 
 TEST_F(ExampleTest, LoggingOffGivesBackTheOriginalSource) {
-  ASSERT_EQ(Host("on", Compile()).status, 0);
-  ASSERT_NE(ReadFile(project_ / "Demo.dpr"), original_);
-  Process off = Host("off", Compile());
-  ASSERT_EQ(off.status, 0) << off.output;
-  EXPECT_EQ(ReadFile(project_ / "Demo.dpr"), original_);
+  ASSERT_EQ(Host("on", Compile()).exitCode, 0);
+  ASSERT_NE(ReadBytes(project_ / "Demo.dpr"), original_);
+  ProgramResult off = Host("off", Compile());
+  ASSERT_EQ(off.exitCode, 0) << off.out;
+  EXPECT_EQ(ReadBytes(project_ / "Demo.dpr"), original_);
   EXPECT_FALSE(linetable::ReadLineTable(exe().string())) << "no table while logging is off";
 }
 
 TEST_F(ExampleTest, FailedCompileLeavesTheExecutableAlone) {
   // The compile writes a new executable and its map, then reports failure.
-  Process build = Host("on", Compile("", " && exit 1"));
-  EXPECT_EQ(build.status, 1) << build.output;
-  EXPECT_NE(build.output.find("left as the compile left it"), std::string::npos) << build.output;
+  ProgramResult build = Host("on", Compile("", " && exit 1"));
+  EXPECT_EQ(build.exitCode, 1) << build.out;
+  EXPECT_NE(build.out.find("left as the compile left it"), std::string::npos) << build.out;
   ASSERT_TRUE(fs::exists(exe()));
   EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
 }
 
 TEST_F(ExampleTest, MissingMapWarnsAndLeavesTheExecutableAlone) {
-  Process build = Host("on", Compile("", " && rm Demo.map"));
-  EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_NE(build.output.find("box \"Warning.\""), std::string::npos) << build.output;
-  EXPECT_NE(build.output.find("\"Map File = Detailed\" are not active."), std::string::npos) << build.output;
-  EXPECT_NE(build.output.find("warning 0 shown"), std::string::npos) << build.output;
+  ProgramResult build = Host("on", Compile("", " && rm Demo.map"));
+  EXPECT_EQ(build.exitCode, 0) << build.out;
+  EXPECT_NE(build.out.find("box \"Warning.\""), std::string::npos) << build.out;
+  EXPECT_NE(build.out.find("\"Map File = Detailed\" are not active."), std::string::npos) << build.out;
+  EXPECT_NE(build.out.find("warning 0 shown"), std::string::npos) << build.out;
   EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
 }
 
@@ -224,23 +186,23 @@ TEST_F(ExampleTest, EndMarkerOfEachPackageBuild) {
   };
   for (const auto& c : cases) {
     fs::remove(exe());
-    Process build = Host("on", Compile(std::string("--end ") + c.markers), c.package);
-    ASSERT_EQ(build.status, 0) << c.name << "\n" << build.output;
+    ProgramResult build = Host("on", Compile(std::string("--end ") + c.markers), c.package);
+    ASSERT_EQ(build.exitCode, 0) << c.name << "\n" << build.out;
     auto table = linetable::ReadLineTable(exe().string());
     if (c.warning < 0) {
-      ASSERT_TRUE(table) << c.name << "\n" << build.output;
+      ASSERT_TRUE(table) << c.name << "\n" << build.out;
       EXPECT_EQ(table->modules[0].sections.size(), 5u) << c.name;
     } else {
       EXPECT_FALSE(table) << c.name;
-      EXPECT_NE(build.output.find("warning " + std::to_string(c.warning) + " shown"), std::string::npos)
-          << c.name << "\n" << build.output;
+      EXPECT_NE(build.out.find("warning " + std::to_string(c.warning) + " shown"), std::string::npos)
+          << c.name << "\n" << build.out;
     }
   }
 }
 
 TEST_F(ExampleTest, DllProjectsJoinTheTable) {
-  Process build = Host("on", Compile(), 5, {"--dll", "Demo.dpr"});
-  ASSERT_EQ(build.status, 0) << build.output;
+  ProgramResult build = Host("on", Compile(), 5, {"--dll", "Demo.dpr"});
+  ASSERT_EQ(build.exitCode, 0) << build.out;
   auto table = linetable::ReadLineTable(exe().string());
   ASSERT_TRUE(table);
   ASSERT_EQ(table->modules.size(), 2u);
@@ -250,10 +212,10 @@ TEST_F(ExampleTest, DllProjectsJoinTheTable) {
 
 TEST_F(ExampleTest, ErrorOutOfThePackageIsReportedNotCrashed) {
   // A map entry whose address is not hexadecimal makes the builder raise a conversion error.
-  Process build = Host("on", Compile("", " && sed -i 's/0001:0040/0001:00G0/' Demo.map"));
-  EXPECT_EQ(build.status, 3) << build.output;
-  EXPECT_NE(build.output.find("quillhook-host: error: the package failed in event 1"), std::string::npos)
-      << build.output;
+  ProgramResult build = Host("on", Compile("", " && sed -i 's/0001:0040/0001:00G0/' Demo.map"));
+  EXPECT_EQ(build.exitCode, 3) << build.out;
+  EXPECT_NE(build.out.find("quillhook-host: error: the package failed in event 1"), std::string::npos)
+      << build.out;
   EXPECT_FALSE(linetable::ReadLineTable(exe().string()));
 }
 

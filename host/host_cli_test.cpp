@@ -1,21 +1,30 @@
 // quillhook-host as people run it: what its exit status says about a package that failed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/testing/files.h"
+#include "platform/testing/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::test::ProgramResult;
+using platform::test::ProgramRun;
 using platform::test::ReadBytes;
+using platform::test::RunProgram;
+using platform::test::Stream;
 using platform::test::TempFolder;
 using platform::test::WriteBytes;
+
+// The host with package build 5 and its root folder in `root`, given `args`.
+ProgramRun Host(const TempFolder& root, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{QUILLHOOK_HOST_BINARY, "--package-file", QUILLHOOK5_LIBRARY, "--root", root.path().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ProgramRun(argv);
+}
 
 // A Register that could not write the default project options hands no notifier to the host:
 // the run is an error (3), not a success, and the file stays as it was.
@@ -26,14 +35,10 @@ TEST(HostCli, RegisterThatFailedEndsTheRunWithThree) {
   const std::string original = "[Compiler]\r\nD=0\r\n[Linker]\r\nMapFile=0\r\n";
   WriteBytes(options, original);
   fs::permissions(options, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
-                              "' --root '" + root.path().string() + "' info >'" + root.Path("out.txt") +
-                              "' 2>'" + root.Path("err.txt") + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3) << ReadBytes(root.Path("out.txt")) << ReadBytes(root.Path("err.txt"));
-  EXPECT_NE(ReadBytes(root.Path("err.txt")).find("Register failed"), std::string::npos);
-  EXPECT_NE(ReadBytes(root.Path("out.txt")).find("read-only"), std::string::npos) << "the package's box tells why";
+  const ProgramResult result = RunProgram(Host(root, {"info"}));
+  EXPECT_EQ(result.exitCode, 3) << result;
+  EXPECT_NE(result.err.find("Register failed"), std::string::npos);
+  EXPECT_NE(result.out.find("read-only"), std::string::npos) << "the package's box tells why";
   EXPECT_EQ(ReadBytes(options), original);
 }
 
@@ -42,20 +47,21 @@ TEST(HostCli, RegisterThatFailedEndsTheRunWithThree) {
 TEST(HostCli, ALostReportIsAnError) {
   const struct {
     const char* arguments;
-    const char* redirect;
-  } cases[] = {{"info", ">/dev/full"}, {"info", ">&-"}, {"--help", ">/dev/full"}};
+    Stream out;
+    const char* how;
+  } cases[] = {{"info", Stream::File("/dev/full"), "full"},
+               {"info", Stream::Closed(), "closed"},
+               {"--help", Stream::File("/dev/full"), "full"}};
   for (const auto& c : cases) {
     TempFolder root;
     fs::create_directories(root.path() / "Bin");
-    const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
-                                "' --root '" + root.path().string() + "' " + c.arguments + " " + c.redirect + " 2>'" +
-                                root.Path("err.txt") + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << c.arguments << " " << c.redirect;
-    EXPECT_EQ(WEXITSTATUS(status), 3) << c.arguments << " " << c.redirect;
-    EXPECT_NE(ReadBytes(root.Path("err.txt")).find("quillhook-host: error: standard output: "), std::string::npos)
-        << c.arguments << " " << c.redirect << ": " << ReadBytes(root.Path("err.txt"));
-    EXPECT_NE(ReadBytes(root.Path("err.txt")).find("its report was lost"), std::string::npos);
+    ProgramRun run = Host(root, {c.arguments});
+    run.out = c.out;
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, 3) << c.arguments << " " << c.how << ": " << result;
+    EXPECT_NE(result.err.find("quillhook-host: error: standard output: "), std::string::npos)
+        << c.arguments << " " << c.how << ": " << result.err;
+    EXPECT_NE(result.err.find("its report was lost"), std::string::npos);
   }
 }
 
@@ -66,14 +72,10 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
   fs::create_directories(root.path() / "Bin");
   const std::string project = root.Path("P.dpr");
   WriteBytes(project, "program P;\r\n\r\nuses\r\n  SysUtils;\r\n\r\nbegin\r\nend.\r\n");
-  const std::string command = std::string("'") + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
-                              "' --root '" + root.path().string() +
-                              "' --log on --compile 'printf MZ > P.exe && mkfifo P.map' build '" + project + "' >'" +
-                              root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "'";
-  const int status = std::system(command.c_str());
-  const std::string out = ReadBytes(root.Path("out.txt"));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out << ReadBytes(root.Path("err.txt"));
+  const ProgramResult result =
+      RunProgram(Host(root, {"--log", "on", "--compile", "printf MZ > P.exe && mkfifo P.map", "build", project}));
+  const std::string& out = result.out;
+  EXPECT_EQ(result.exitCode, 0) << result;
   EXPECT_NE(out.find("P.map  (not a regular file: a named pipe)"), std::string::npos) << out;
   // The package's own box: the warning's exact text, nothing about maps or lines added.
   EXPECT_NE(out.find("+-- warning box \"Warning.\"\n"
@@ -93,28 +95,28 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
 TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
   const struct {
     const char* name;
-    const char* arguments;
+    std::vector<std::string> arguments;
     int exitCode;
     std::vector<const char*> reports;
     bool readOnlyDefaults = false;  // P.dpr beside a registered, read-only Bin/DefProj.dof
   } cases[] = {
-      {"enter", "--press ok", 0, {"options dialog closed with OK\n"}},
-      {"esc", "--press cancel", 1, {"options dialog closed with Cancel\n", "  option set unchanged\n"}},
-      {"a click on OK stays OK", "--click OK --press cancel", 0, {"options dialog closed with OK\n"}},
-      {"a click on Cancel stays Cancel", "--click Cancel --press ok", 1, {"options dialog closed with Cancel\n"}},
+      {"enter", {"--press", "ok"}, 0, {"options dialog closed with OK\n"}},
+      {"esc", {"--press", "cancel"}, 1, {"options dialog closed with Cancel\n", "  option set unchanged\n"}},
+      {"a click on OK stays OK", {"--click", "OK", "--press", "cancel"}, 0, {"options dialog closed with OK\n"}},
+      {"a click on Cancel stays Cancel", {"--click", "Cancel", "--press", "ok"}, 1, {"options dialog closed with Cancel\n"}},
       {"the entry dialog takes the answer",
-       "--click Add --entry 'EDemoError=it broke' --press ok",
+       {"--click", "Add", "--entry", "EDemoError=it broke", "--press", "ok"},
        0,
        {"options dialog closed with OK\n", "+T0=EDemoError\n", "+M0=it broke\n", "option set committed"}},
       {"an entry dialog without an answer is cancelled, and says so",
-       "--click Add --press ok",
+       {"--click", "Add", "--press", "ok"},
        0,
        {"entry dialog cancelled 1 time(s): no --entry answer for it\n", "  option set unchanged\n"}},
-      {"the registry key is written whole", "--press ok", 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
-      {"a bad command line", "--press maybe", 64, {}},
-      {"an answer without a scripted user", "--entry E=m", 64, {}},
+      {"the registry key is written whole", {"--press", "ok"}, 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
+      {"a bad command line", {"--press", "maybe"}, 64, {}},
+      {"an answer without a scripted user", {"--entry", "E=m"}, 64, {}},
       {"a default save that fails is an error, though OK closed the dialog",
-       "--project P.dpr --click Default --press ok",
+       {"--project", "P.dpr", "--click", "Default", "--press", "ok"},
        3,
        {"options dialog closed with OK\n", "cannot be replaced: the file is read-only",
         "1 error(s) shown while the dialog was open (above)\n", "  default project options unchanged\n"},
@@ -128,13 +130,13 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
       fs::permissions(root.Path("Bin/DefProj.dof"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       WriteBytes(root.Path("P.dpr"), "program P;\r\nbegin\r\nend.\r\n");
     }
-    const std::string command = "cd '" + root.path().string() + "' && '" + QUILLHOOK_HOST_BINARY + "' --package-file '" + QUILLHOOK5_LIBRARY +
-                                "' --root '" + root.path().string() + "' options " + c.arguments + " >'" +
-                                root.Path("out.txt") + "' 2>'" + root.Path("err.txt") + "' </dev/null";
-    const int status = std::system(command.c_str());
-    const std::string out = ReadBytes(root.Path("out.txt"));
-    ASSERT_TRUE(WIFEXITED(status)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name << "\n" << out << ReadBytes(root.Path("err.txt"));
+    std::vector<std::string> arguments{"options"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProgramRun run = Host(root, arguments);
+    run.folder = root.path();
+    const ProgramResult result = RunProgram(run);
+    const std::string& out = result.out;
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result;
     for (const char* report : c.reports) EXPECT_NE(out.find(report), std::string::npos) << c.name << "\n" << out;
   }
 }

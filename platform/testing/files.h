@@ -54,13 +54,6 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// `arg` quoted for a POSIX shell command line.
-inline std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // The file's bytes; throws when it cannot be opened, so a missing fixture fails its test.
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,30 +1,69 @@
-// quillhook options as several build steps run it at once, and on files other editors wrote:
-// concurrent changes of one file, a file that starts with a UTF-8 byte-order mark.
+// quillhook options as build steps run it: its command line, a set, show and reset that keep
+// the host's own sections, several build steps changing one file at once, and files other
+// editors wrote (a UTF-8 byte-order mark). The option file itself is tested in options/.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/testing/files.h"
+#include "tools/quillhook/testing/cli_fixture.h"
 
+namespace quillhook::test {
 namespace {
 
-using platform::test::ReadBytes;
-using platform::test::ShellQuote;
-using platform::test::TempFolder;
-using platform::test::WriteBytes;
+const CliCase kOptionsCases[] = {
+    {"MissingFileIsUsageErrorWithPrefix", Exe::Fresh, {"options", "show"}, 64, "", "quillhook: file is required"},
+    {"UnknownOptionsCommandWithHelpIsUsageError", Exe::Fresh, {"options", "nosuch", "--help"}, 64, "", "run 'quillhook options --help'"},
+    {"OptionsHelpListsItsCommands", Exe::Fresh, {"options", "--help"}, 0, "reset", ""},
+    {"OptionsShowOfMissingFileGivesDefaults", Exe::Fresh, {"options", "show", "None.dof"}, 0, "Activate = true (default)\n", "None.dof: no such file"},
+    {"OptionsShowOfFolderIsOne", Exe::Fresh, {"options", "show", "."}, 1, "", "quillhook: .: "},
+    {"OptionsSetUnknownNameIsUsageError", Exe::Fresh, {"options", "set", "New.dof", "Nope=1"}, 64, "", "the names are Activate, "},
+    {"OptionsSetIntoMissingFolderIsOne", Exe::Fresh, {"options", "set", "gone/New.dof", "Activate=0"}, 1, "", "gone/New.dof"},
+    {"OptionsSetUnignoreOfUnlistedTypeSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--unignore", "ENope"}, 0, "", "quillhook: options set: --unignore ENope: not listed in New.dof"},
+    {"OptionsSetRemoveDllOfUnlistedProjectSaysSo", Exe::Fresh, {"options", "set", "New.dof", "--dll", "A.dpr", "--remove-dll", "B.dpr"}, 0, "", "--remove-dll B.dpr: not listed"},
+    {"OptionsSetWithMissingMessageFileIsOne", Exe::Fresh, {"options", "set", "New.dof", "--email-message-file", "None.txt"}, 1, "", "None.txt: no such file"},
+};
 
+INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kOptionsCases), CaseName);
+
+TEST_F(QuillhookCli, OptionsSetShowAndResetKeepTheHostsSections) {
+  const std::string host = "[Compiler]\r\nD=1\r\n\r\n[Linker]\r\nMapFile=3\r\n";
+  WriteBytes(dir_ / "Demo.dof", host);
+  WriteBytes(dir_ / "message.txt", "Hello,\n\nit broke.\n");
+  const ProgramResult set = Run({"options", "set", "Demo.dof", "send email=on", "--ignore", "EAbort=stop\r\nnow",
+                                 "--dll", "Tools.dpr", "--ignore", "EConvert", "--unignore", "eabort", "--dll",
+                                 "TOOLS.DPR", "Errors Number=25", "--email-message-file", "message.txt"});
+  ASSERT_EQ(set.exitCode, 0) << set;
+  const std::string saved = ReadBytes(dir_ / "Demo.dof");
+  EXPECT_EQ(saved.substr(0, host.size()), host);
+  for (const char* line : {"\r\nSend Email=1\r\n", "\r\nErrors Number=25\r\n", "\r\nCount=1\r\nT0=EConvert\r\nM0=\r\n",
+                           "\r\nDLL Count=1\r\nDLL0=Tools.dpr\r\n", "\r\nEMail Message Line Count=3\r\nLine0=Hello,\r\nLine1=\r\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+  const ProgramResult json = Run({"options", "show", "Demo.dof", "--json"});
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_NE(json.out.find("\"Send Email\": true,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"Exceptions\": [\n    {\"Type\": \"EConvert\", \"Message\": \"\"}\n  ],"), std::string::npos);
+
+  const ProgramResult bad = Run({"options", "set", "Demo.dof", "--dll", "More.dpr", "Activate=maybe"});
+  EXPECT_EQ(bad.exitCode, 64);
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dof"), saved) << "a refused change wrote the file";
+
+  ASSERT_EQ(Run({"options", "reset", "Demo.dof"}).exitCode, 0);
+  const ProgramResult shown = Run({"options", "show", "Demo.dof"});
+  EXPECT_NE(shown.out.find("Send Email = false\n"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("(default)"), std::string::npos) << "reset leaves keys out";
+  EXPECT_EQ(ReadBytes(dir_ / "Demo.dof").substr(0, host.size()), host);
+}
+
+// On an empty folder, so that a test can see that nothing is left beside the option file.
 class OptionsCli : public ::testing::Test {
  protected:
-  // Runs the shell command `script` in the folder, with $Q the quillhook binary; its exit code.
-  int Shell(const std::string& script) {
-    const std::string command = "cd " + ShellQuote(dir_.path().string()) + " && Q=" +
-                                ShellQuote(QUILLHOOK_BINARY) + " && " + script;
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") {
+    ProgramRun run = Quillhook(dir_.path(), args);
+    run.input = input;
+    return RunProgram(run);
   }
 
   TempFolder dir_;
@@ -37,12 +76,16 @@ TEST_F(OptionsCli, ConcurrentSetsKeepEveryChange) {
   constexpr int kWriters = 4;
   for (int round = 0; round < kRounds; ++round) {
     WriteBytes(dir_ / "cc.dof", "[Compiler]\r\nA=1\r\n");
-    std::string script = "fail=0; ";
-    for (int w = 0; w < kWriters; ++w)
-      script += "{ \"$Q\" options set cc.dof --ignore E" + std::to_string(w) + " --dll P" + std::to_string(w) +
-                ".dpr >/dev/null 2>&1 || echo x >>failed; } & ";
-    script += "wait; [ ! -e failed ]";
-    ASSERT_EQ(Shell(script), 0) << "round " << round << ": a writer failed";
+    std::vector<std::unique_ptr<StartedProgram>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      const std::string n = std::to_string(w);
+      writers.push_back(std::make_unique<StartedProgram>(
+          Quillhook(dir_.path(), {"options", "set", "cc.dof", "--ignore", "E" + n, "--dll", "P" + n + ".dpr"})));
+    }
+    for (auto& writer : writers) {
+      const ProgramResult result = writer->Finish();
+      ASSERT_EQ(result.exitCode, 0) << "round " << round << ": a writer failed: " << result;
+    }
     const std::string text = ReadBytes(dir_ / "cc.dof");
     for (int w = 0; w < kWriters; ++w) {
       const std::string n = std::to_string(w);
@@ -59,12 +102,13 @@ TEST_F(OptionsCli, ConcurrentSetsKeepEveryChange) {
 TEST_F(OptionsCli, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite) {
   const std::string bom = "\xEF\xBB\xBF";
   WriteBytes(dir_ / "bom.dof", bom + "[Errantscribe]\r\nActivate=0\r\nErrors Number=7\r\n");
-  ASSERT_EQ(Shell("\"$Q\" options show bom.dof >shown.txt"), 0);
-  const std::string shown = ReadBytes(dir_ / "shown.txt");
-  EXPECT_NE(shown.find("Errors Number = 7\n"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("Errors Number = 7 (default)"), std::string::npos) << shown;
+  const ProgramResult shown = Run({"options", "show", "bom.dof"});
+  ASSERT_EQ(shown.exitCode, 0) << shown;
+  EXPECT_NE(shown.out.find("Errors Number = 7\n"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("Errors Number = 7 (default)"), std::string::npos) << shown.out;
 
-  ASSERT_EQ(Shell("\"$Q\" options set bom.dof --dll Two.dpr 2>err.txt"), 0) << ReadBytes(dir_ / "err.txt");
+  const ProgramResult set = Run({"options", "set", "bom.dof", "--dll", "Two.dpr"});
+  ASSERT_EQ(set.exitCode, 0) << set;
   const std::string text = ReadBytes(dir_ / "bom.dof");
   EXPECT_EQ(text.rfind(bom + "[Errantscribe]\r\n", 0), 0u) << text;
   EXPECT_EQ(text.find("[Errantscribe]", 1), text.rfind("[Errantscribe]")) << "one section only:\n" << text;
@@ -75,30 +119,31 @@ TEST_F(OptionsCli, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite) {
 // The message's lines from a file or from standard input ("-"); a zero byte is refused with an
 // error that names where it came from, and the option file is left alone.
 TEST_F(OptionsCli, MessageFileFromStandardInputAndZeroBytesNamed) {
-  ASSERT_EQ(Shell("printf 'Hello,\\r\\nbye' | \"$Q\" options set m.dof --email-message-file - 2>err.txt"), 0)
-      << ReadBytes(dir_ / "err.txt");
-  EXPECT_NE(ReadBytes(dir_ / "m.dof").find("Line Count=2\r\nLine0=Hello,\r\nLine1=bye\r\n"),
-            std::string::npos)
+  const ProgramResult fromInput = Run({"options", "set", "m.dof", "--email-message-file", "-"}, "Hello,\r\nbye");
+  ASSERT_EQ(fromInput.exitCode, 0) << fromInput;
+  EXPECT_NE(ReadBytes(dir_ / "m.dof").find("Line Count=2\r\nLine0=Hello,\r\nLine1=bye\r\n"), std::string::npos)
       << ReadBytes(dir_ / "m.dof");
 
   const std::string before = ReadBytes(dir_ / "m.dof");
   WriteBytes(dir_ / "zero.txt", std::string("a\0b", 3));
-  EXPECT_EQ(Shell("\"$Q\" options set m.dof --email-message-file zero.txt 2>err.txt"), 1);
-  EXPECT_NE(ReadBytes(dir_ / "err.txt").find("quillhook: zero.txt: holds a zero byte at offset 1"), std::string::npos)
-      << ReadBytes(dir_ / "err.txt");
-  EXPECT_EQ(Shell("printf 'a\\000' | \"$Q\" options set m.dof --email-message-file - 2>err.txt"), 1);
-  EXPECT_NE(ReadBytes(dir_ / "err.txt").find("standard input: holds a zero byte"), std::string::npos)
-      << ReadBytes(dir_ / "err.txt");
+  const ProgramResult zeroInFile = Run({"options", "set", "m.dof", "--email-message-file", "zero.txt"});
+  EXPECT_EQ(zeroInFile.exitCode, 1) << zeroInFile;
+  EXPECT_NE(zeroInFile.err.find("quillhook: zero.txt: holds a zero byte at offset 1"), std::string::npos) << zeroInFile.err;
+  const ProgramResult zeroInInput =
+      Run({"options", "set", "m.dof", "--email-message-file", "-"}, std::string("a\0", 2));
+  EXPECT_EQ(zeroInInput.exitCode, 1) << zeroInInput;
+  EXPECT_NE(zeroInInput.err.find("standard input: holds a zero byte"), std::string::npos) << zeroInInput.err;
   EXPECT_EQ(ReadBytes(dir_ / "m.dof"), before);
 }
 
 // A negative list count loads as an empty list; show says what the file holds.
 TEST_F(OptionsCli, ShowNotesANegativeCount) {
   WriteBytes(dir_ / "neg.dof", "[Errantscribe]\r\nCount=-2\r\nDLL Count=1\r\nDLL0=A.dpr\r\n");
-  ASSERT_EQ(Shell("\"$Q\" options show neg.dof >shown.txt"), 0);
-  const std::string shown = ReadBytes(dir_ / "shown.txt");
-  EXPECT_NE(shown.find("\nCount = 0 (the file holds -2, read as an empty list)\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("\nDLL Count = 1\n"), std::string::npos) << shown;
+  const ProgramResult shown = Run({"options", "show", "neg.dof"});
+  ASSERT_EQ(shown.exitCode, 0) << shown;
+  EXPECT_NE(shown.out.find("\nCount = 0 (the file holds -2, read as an empty list)\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\nDLL Count = 1\n"), std::string::npos) << shown.out;
 }
 
 }  // namespace
+}  // namespace quillhook::test
