@@ -126,7 +126,10 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
     try {
       table = linetable::ReadLineTable(exePath);
     } catch (const platform::Error& e) {
-      out_ << "  " << exeName << " changed, but its line table cannot be read: " << e.what() << "\n";
+      // The line names the executable already; a file error names its file itself.
+      const auto* damaged = dynamic_cast<const linetable::TableError*>(&e);
+      out_ << "  " << exeName << " changed, but its line table cannot be read: "
+           << (damaged ? damaged->Damage() : std::string(e.what())) << "\n";
       return;
     }
     if (!table) {
