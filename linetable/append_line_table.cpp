@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "linetable/build_table.h"
@@ -33,11 +34,11 @@ bool LacksTable(const platform::InputFile& file) {
 
 // Turns a failed read of the executable's trailer into the file-open error the build reports.
 template <class Body>
-auto OpeningExe(const std::string& exePath, Body body) {
+auto OpeningExe(Body body) {
   try {
     return body();
   } catch (const platform::FileReadError& e) {
-    throw platform::FileOpenError(exePath, std::string("cannot read its last four bytes: ") + e.what());
+    throw TrailerUnreadable(e);
   }
 }
 
@@ -85,6 +86,9 @@ std::optional<MapProblem> ScanMap(const std::string& mapPath, HostVersion versio
 
 }  // namespace
 
+TrailerUnreadable::TrailerUnreadable(platform::FileReadError cause)
+    : FileOpenError(cause.path(), "cannot read its last four bytes: " + cause.reason()), cause_(std::move(cause)) {}
+
 std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
                                          HostVersion version) {
   for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
@@ -104,7 +108,7 @@ bool NeedsLineTable(const std::string& exePath) {
   // A folder is no file: nothing to append to, as when nothing is there.
   std::error_code ec;
   if (std::filesystem::is_directory(exePath, ec)) return false;
-  return OpeningExe(exePath, [&] {
+  return OpeningExe([&] {
     const std::optional<platform::InputFile> file = platform::InputFile::OpenIfExists(exePath);
     return file && LacksTable(*file);
   });
@@ -146,7 +150,7 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
   if (!exe) return report;
   // Held until the append is done: a second build waits here, then finds the table.
   exe->LockExclusively();
-  if (!OpeningExe(exePath, [&] { return LacksTable(*exe); })) return report;
+  if (!OpeningExe([&] { return LacksTable(*exe); })) return report;
 
   const auto problem = [&](MapProblem found) {
     report.result = AppendResult::Problem;

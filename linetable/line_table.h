@@ -97,8 +97,22 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
 std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
                                          HostVersion version);
 
+// The executable's last four bytes, where the magic would be, could not be read, so whether it
+// has a table cannot be told: a file-open error about the executable, as the build reports it,
+// that keeps the read's error. The message is "EXE: cannot read its last four bytes: REASON",
+// the reason being the read's.
+class TrailerUnreadable : public platform::FileOpenError {
+ public:
+  explicit TrailerUnreadable(platform::FileReadError cause);
+  const platform::FileReadError& cause() const { return cause_; }
+
+ private:
+  platform::FileReadError cause_;
+};
+
 // True when a file exists at exePath and its last four bytes are not the magic.
-// platform::FileOpenError when something is there that cannot be opened as a regular file.
+// platform::FileOpenError when something is there that cannot be opened as a regular file,
+// TrailerUnreadable when its last four bytes cannot be read.
 bool NeedsLineTable(const std::string& exePath);
 
 // --- Reading back --------------------------------------------------------------------------
