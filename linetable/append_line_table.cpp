@@ -42,12 +42,6 @@ auto OpeningExe(Body body) {
   }
 }
 
-std::string Joined(const std::vector<std::string>& paths) {
-  std::string text;
-  for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
-  return text;
-}
-
 // The map of one module in memory, or the problem that keeps it out.
 std::optional<MapProblem> ReadMap(const std::string& mapPath, platform::WholeFile& map) {
   try {
@@ -129,14 +123,14 @@ std::optional<MapProblem> BuildLineTable(const std::string& exePath, const std::
         return found;
       }
     } catch (const TableTooLarge& e) {
-      throw TableTooLarge(std::string(e.what()) + " after the module of " + mapPath);
+      throw e.AfterModuleOf(mapPath);
     }
     mapsRead.push_back(mapPath);
   }
   try {
     writer.FinishTable();
   } catch (const TableTooLarge& e) {
-    throw TableTooLarge(std::string(e.what()) + " (maps " + Joined(mapsRead) + ")");
+    throw e.OfMaps(mapsRead);
   }
   return std::nullopt;
 }
@@ -164,7 +158,7 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
       return problem(std::move(*found));
     }
   } catch (const TableTooLarge& e) {
-    throw platform::Error(exePath + ": no line table appended: " + e.what());
+    throw e.ForExe(exePath);
   }
   platform::AppendToFile(exePath, writer.Chunks());
   report.result = AppendResult::Appended;

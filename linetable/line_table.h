@@ -87,7 +87,8 @@ struct AppendReport {
 // builds at once append one table. Throws platform::ConversionError for a line or address
 // field that is not a number, platform::FileOpenError when the executable cannot be opened,
 // platform::WriteError when the append fails (the executable is then cut back to its size
-// before the append), platform::Error when the table would not fit its size field.
+// before the append), TableTooLarge (table_writer.h), naming the executable and the maps, when
+// the table would not fit its size field.
 AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version);
 

@@ -55,7 +55,8 @@ std::optional<TableDifference> FirstDifference(const LineTable& table, const Lin
 // Verifies the table of `exePath` against the maps of it and of `dllProjects`, as
 // AppendLineTable(exePath, dllProjects, version) would build it. Throws platform::FileOpenError
 // or FileReadError when the executable cannot be opened or read, platform::ConversionError as
-// the append does, platform::Error when the maps would give a table too large for its size field.
+// the append does, TableTooLarge (table_writer.h), naming the maps, when they would give a table
+// too large for its size field.
 VerifyReport VerifyLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version);
 
