@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "host/compile_command.h"
 #include "host/text_diff.h"
@@ -67,16 +68,26 @@ std::string NotRegular(const fs::file_status& status) {
 
 }  // namespace
 
+EventError::EventError(std::uint8_t code, std::string name, std::optional<std::string> cause)
+    : platform::Error("the package failed in event " + std::to_string(code) + " (" + name + ")" +
+                      (cause ? ": " + *cause : " with an error of unknown type")),
+      code_(code),
+      name_(std::move(name)),
+      cause_(std::move(cause)) {}
+
+RegisterError::RegisterError(std::optional<std::string> cause)
+    : platform::Error(cause ? "the package failed in Register: " + *cause
+                            : "Register failed: the package handed no notifier to the host"),
+      cause_(std::move(cause)) {}
+
 void BuildSession::SendEvent(std::uint8_t code, bool flag, const char* what) {
   out_ << "event " << int(code) << " (" << what << ")\n" << std::flush;
   try {
     services_.SendIdeEvent(code, flag);
   } catch (const std::exception& e) {
-    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
-                     "): " + e.what());
+    throw EventError(code, what, e.what());
   } catch (...) {
-    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
-                     ") with an error of unknown type");
+    throw EventError(code, what, std::nullopt);
   }
   if (int live = LiveHostObjects(); live != 0)
     out_ << "  note: the package still holds " << live << " host object(s) it did not release\n";
