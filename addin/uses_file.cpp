@@ -1,8 +1,10 @@
 #include "addin/uses_file.h"
 
 #include <algorithm>
+#include <string>
 
 #include "addin/uses_clause.h"
+#include "options/qh_consts.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/line_break.h"
@@ -38,15 +40,16 @@ UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
   platform::WriteFileAtomically(path, ApplyUsesEdit(*bytes, edit));
   return edit.finding == UsesFinding::InsertDue ? UsesFileOutcome::Inserted : UsesFileOutcome::Removed;
 }
-std::string_view DescribeUsesFileOutcome(UsesFileOutcome outcome) {
+std::string DescribeUsesFileOutcome(UsesFileOutcome outcome) {
+  const std::string unit(options::kRuntimeUnitName);
   switch (outcome) {
-    case UsesFileOutcome::Inserted: return "inserted Errantscribe into the uses clause";
-    case UsesFileOutcome::Removed: return "removed Errantscribe from the uses clause";
+    case UsesFileOutcome::Inserted: return "inserted " + unit + " into the uses clause";
+    case UsesFileOutcome::Removed: return "removed " + unit + " from the uses clause";
     case UsesFileOutcome::AlreadySo: return "the uses clause already agrees; nothing changed";
     case UsesFileOutcome::NotAProgram: return "not a program source; nothing changed";
     case UsesFileOutcome::NoUsesClause: return "the program has no uses clause; nothing changed";
     case UsesFileOutcome::LeftAsIs:
-      return "Errantscribe is named in a form that cannot be removed safely; nothing changed";
+      return unit + " is named in a form that cannot be removed safely; nothing changed";
   }
   return "";
 }

@@ -29,6 +29,6 @@ UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate);
 
 // A short sentence saying what happened, for the command line ("inserted Errantscribe into the
 // uses clause").
-std::string_view DescribeUsesFileOutcome(UsesFileOutcome outcome);
+std::string DescribeUsesFileOutcome(UsesFileOutcome outcome);
 
 }  // namespace addin

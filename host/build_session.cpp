@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "host/compile_command.h"
 #include "host/text_diff.h"
@@ -67,16 +68,26 @@ std::string NotRegular(const fs::file_status& status) {
 
 }  // namespace
 
+EventError::EventError(std::uint8_t code, std::string name, std::optional<std::string> cause)
+    : platform::Error("the package failed in event " + std::to_string(code) + " (" + name + ")" +
+                      (cause ? ": " + *cause : " with an error of unknown type")),
+      code_(code),
+      name_(std::move(name)),
+      cause_(std::move(cause)) {}
+
+RegisterError::RegisterError(std::optional<std::string> cause)
+    : platform::Error(cause ? "the package failed in Register: " + *cause
+                            : "Register failed: the package handed no notifier to the host"),
+      cause_(std::move(cause)) {}
+
 void BuildSession::SendEvent(std::uint8_t code, bool flag, const char* what) {
   out_ << "event " << int(code) << " (" << what << ")\n" << std::flush;
   try {
     services_.SendIdeEvent(code, flag);
   } catch (const std::exception& e) {
-    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
-                     "): " + e.what());
+    throw EventError(code, what, e.what());
   } catch (...) {
-    throw EventError(std::string("the package failed in event ") + std::to_string(code) + " (" + what +
-                     ") with an error of unknown type");
+    throw EventError(code, what, std::nullopt);
   }
   if (int live = LiveHostObjects(); live != 0)
     out_ << "  note: the package still holds " << live << " host object(s) it did not release\n";
@@ -126,7 +137,10 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
     try {
       table = linetable::ReadLineTable(exePath);
     } catch (const platform::Error& e) {
-      out_ << "  " << exeName << " changed, but its line table cannot be read: " << e.what() << "\n";
+      // The line names the executable already; a file error names its file itself.
+      const auto* damaged = dynamic_cast<const linetable::TableError*>(&e);
+      out_ << "  " << exeName << " changed, but its line table cannot be read: "
+           << (damaged ? damaged->Damage() : std::string(e.what())) << "\n";
       return;
     }
     if (!table) {

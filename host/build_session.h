@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,36 @@
 
 namespace host {
 
-// An error that came out of the package during an event; the message names the event.
+// An error that came out of the package during an IDE event the host sent it. The message names
+// the event and gives the cause: "the package failed in event 1 (after compile): CAUSE", or
+// "... (after compile) with an error of unknown type".
 class EventError : public platform::Error {
  public:
-  using platform::Error::Error;
+  // Out of event `code`, which tells `name` ("after compile"); `cause` is the message of the
+  // package's error, nullopt when the error was of a type the host does not know.
+  EventError(std::uint8_t code, std::string name, std::optional<std::string> cause);
+
+  std::uint8_t code() const { return code_; }
+  const std::string& name() const { return name_; }
+  const std::optional<std::string>& cause() const { return cause_; }
+
+ private:
+  std::uint8_t code_;
+  std::string name_;
+  std::optional<std::string> cause_;
+};
+
+// Register did not give the host a working package: it failed with an error whose message is
+// `cause` ("the package failed in Register: CAUSE"), or, when cause is nullopt, it returned
+// without handing the host a notifier.
+class RegisterError : public platform::Error {
+ public:
+  explicit RegisterError(std::optional<std::string> cause);
+
+  const std::optional<std::string>& cause() const { return cause_; }
+
+ private:
+  std::optional<std::string> cause_;
 };
 
 struct ExeState;

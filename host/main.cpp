@@ -129,12 +129,12 @@ int Run(const Settings& settings, bool build) {
   try {
     package.Register();
   } catch (const std::exception& e) {
-    throw host::EventError(std::string("the package failed in Register: ") + e.what());
+    throw host::RegisterError(e.what());
   }
   std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
   // A package whose Register failed has shown why and handed no notifier: nothing it would do
   // can be shown, and the run is an error, not a success.
-  if (services.notifiers().empty()) throw host::EventError("Register failed: the package handed no notifier to the host");
+  if (services.notifiers().empty()) throw host::RegisterError(std::nullopt);
   if (auto diff = host::LineDiff(optionsBefore, host::ReadWholeFile(defaultOptions), "DefProj.dof"); !diff.empty()) {
     std::cout << "  default project options changed:\n";
     host::PrintIndented(diff, std::cout);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "linetable/build_table.h"
@@ -33,18 +34,12 @@ bool LacksTable(const platform::InputFile& file) {
 
 // Turns a failed read of the executable's trailer into the file-open error the build reports.
 template <class Body>
-auto OpeningExe(const std::string& exePath, Body body) {
+auto OpeningExe(Body body) {
   try {
     return body();
   } catch (const platform::FileReadError& e) {
-    throw platform::FileOpenError(exePath, std::string("cannot read its last four bytes: ") + e.what());
+    throw TrailerUnreadable(e);
   }
-}
-
-std::string Joined(const std::vector<std::string>& paths) {
-  std::string text;
-  for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
-  return text;
 }
 
 // The map of one module in memory, or the problem that keeps it out.
@@ -85,6 +80,9 @@ std::optional<MapProblem> ScanMap(const std::string& mapPath, HostVersion versio
 
 }  // namespace
 
+TrailerUnreadable::TrailerUnreadable(platform::FileReadError cause)
+    : FileOpenError(cause.path(), "cannot read its last four bytes: " + cause.reason()), cause_(std::move(cause)) {}
+
 std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
                                          HostVersion version) {
   for (std::size_t index = 0; index <= dllProjects.size(); ++index) {
@@ -104,7 +102,7 @@ bool NeedsLineTable(const std::string& exePath) {
   // A folder is no file: nothing to append to, as when nothing is there.
   std::error_code ec;
   if (std::filesystem::is_directory(exePath, ec)) return false;
-  return OpeningExe(exePath, [&] {
+  return OpeningExe([&] {
     const std::optional<platform::InputFile> file = platform::InputFile::OpenIfExists(exePath);
     return file && LacksTable(*file);
   });
@@ -125,14 +123,14 @@ std::optional<MapProblem> BuildLineTable(const std::string& exePath, const std::
         return found;
       }
     } catch (const TableTooLarge& e) {
-      throw TableTooLarge(std::string(e.what()) + " after the module of " + mapPath);
+      throw e.AfterModuleOf(mapPath);
     }
     mapsRead.push_back(mapPath);
   }
   try {
     writer.FinishTable();
   } catch (const TableTooLarge& e) {
-    throw TableTooLarge(std::string(e.what()) + " (maps " + Joined(mapsRead) + ")");
+    throw e.OfMaps(mapsRead);
   }
   return std::nullopt;
 }
@@ -146,7 +144,7 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
   if (!exe) return report;
   // Held until the append is done: a second build waits here, then finds the table.
   exe->LockExclusively();
-  if (!OpeningExe(exePath, [&] { return LacksTable(*exe); })) return report;
+  if (!OpeningExe([&] { return LacksTable(*exe); })) return report;
 
   const auto problem = [&](MapProblem found) {
     report.result = AppendResult::Problem;
@@ -160,7 +158,7 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
       return problem(std::move(*found));
     }
   } catch (const TableTooLarge& e) {
-    throw platform::Error(exePath + ": no line table appended: " + e.what());
+    throw e.ForExe(exePath);
   }
   platform::AppendToFile(exePath, writer.Chunks());
   report.result = AppendResult::Appended;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <random>
 
@@ -252,6 +253,30 @@ TEST_F(Append, UnopenableExecutableIsAFileOpenError) {
   platform::TestFileFaults().refuseOpenOf = exe_;
   EXPECT_THROW(NeedsLineTable(exe_), platform::FileOpenError);
   EXPECT_THROW(Run(), platform::FileOpenError);
+  platform::TestFileFaults() = {};
+  ExpectExeUnchanged();
+}
+
+// A read of the last four bytes that fails is an error about opening the executable that keeps
+// the read's error, and names the executable once.
+TEST_F(Append, UnreadableTrailerIsAFileOpenErrorKeepingTheRead) {
+  WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
+  struct ClearFaults {
+    ~ClearFaults() { platform::TestFileFaults() = {}; }
+  } clear;
+  platform::TestFileFaults().failReadOf = exe_;
+  for (const auto& attempt : std::vector<std::function<void()>>{[&] { NeedsLineTable(exe_); }, [&] { Run(); }}) {
+    try {
+      attempt();
+      ADD_FAILURE() << "the trailer was read";
+    } catch (const TrailerUnreadable& e) {
+      const platform::FileOpenError& opening = e;
+      EXPECT_EQ(opening.path(), exe_);
+      EXPECT_EQ(e.cause().path(), exe_);
+      EXPECT_EQ(e.cause().reason(), "cannot read at offset 6: " + platform::ErrnoText(EIO));
+      EXPECT_EQ(std::string(e.what()), exe_ + ": cannot read its last four bytes: " + e.cause().reason());
+    }
+  }
   platform::TestFileFaults() = {};
   ExpectExeUnchanged();
 }

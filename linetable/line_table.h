@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -86,7 +87,8 @@ struct AppendReport {
 // builds at once append one table. Throws platform::ConversionError for a line or address
 // field that is not a number, platform::FileOpenError when the executable cannot be opened,
 // platform::WriteError when the append fails (the executable is then cut back to its size
-// before the append), platform::Error when the table would not fit its size field.
+// before the append), TableTooLarge (table_writer.h), naming the executable and the maps, when
+// the table would not fit its size field.
 AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version);
 
@@ -96,8 +98,22 @@ AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::
 std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::vector<std::string>& dllProjects,
                                          HostVersion version);
 
+// The executable's last four bytes, where the magic would be, could not be read, so whether it
+// has a table cannot be told: a file-open error about the executable, as the build reports it,
+// that keeps the read's error. The message is "EXE: cannot read its last four bytes: REASON",
+// the reason being the read's.
+class TrailerUnreadable : public platform::FileOpenError {
+ public:
+  explicit TrailerUnreadable(platform::FileReadError cause);
+  const platform::FileReadError& cause() const { return cause_; }
+
+ private:
+  platform::FileReadError cause_;
+};
+
 // True when a file exists at exePath and its last four bytes are not the magic.
-// platform::FileOpenError when something is there that cannot be opened as a regular file.
+// platform::FileOpenError when something is there that cannot be opened as a regular file,
+// TrailerUnreadable when its last four bytes cannot be read.
 bool NeedsLineTable(const std::string& exePath);
 
 // --- Reading back --------------------------------------------------------------------------
@@ -126,22 +142,46 @@ struct LineTable {
   std::vector<ModuleRecord> modules;
 };
 
-// A table that is present (ends with the magic) but damaged. offset() is the byte offset of the
-// damage from the start of the file; the message gives it together with the offset from the
-// start of the table block (the way the records' offsets and `quillhook dump` count), each
-// named, and says what was expected and found there.
+// A table that is present (ends with the magic) but damaged: where (the file offset, and the
+// offset from the start of the table block, the way the records' offsets and `quillhook dump`
+// count), what was expected and found there, and in which file when the reader was given one.
+// The message is "file offset N (table offset M): PROBLEM", behind "PATH: damaged line table: "
+// when the file is known.
 class TableError : public platform::Error {
  public:
-  TableError(std::uint64_t offset, std::uint64_t blockOffset, const std::string& what)
-      : platform::Error("file offset " + std::to_string(offset) +
-                        (offset >= blockOffset ? " (table offset " + std::to_string(offset - blockOffset) + ")" : "") +
-                        ": " + what),
-        offset_(offset) {}
+  // `tableOffset` is nullopt when the damage lies before any block could start (a total size
+  // larger than the file).
+  TableError(std::uint64_t offset, std::optional<std::uint64_t> tableOffset, std::string problem,
+             std::string path = {});
+
+  // The same damage, found in the file at `path`.
+  TableError InFile(std::string path) const { return TableError(offset_, tableOffset_, problem_, std::move(path)); }
+
+  // The file it was found in; empty when the reader was given bytes only.
+  const std::string& path() const { return path_; }
   std::uint64_t offset() const { return offset_; }
+  const std::optional<std::uint64_t>& tableOffset() const { return tableOffset_; }
+  // What was expected and found, without where.
+  const std::string& problem() const { return problem_; }
+  // Where and what, without the file: "file offset N (table offset M): PROBLEM".
+  std::string Damage() const;
 
  private:
+  std::string path_;
   std::uint64_t offset_;
+  std::optional<std::uint64_t> tableOffset_;
+  std::string problem_;
 };
+
+// Runs `read` over the bytes of the file at `path`; a TableError out of it names the file.
+template <class Read>
+auto NamingFile(const std::string& path, Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const TableError& e) {
+    throw e.InFile(path);
+  }
+}
 
 // Decodes the table at the end of `fileBytes` (a whole file). nullopt when the bytes do not end
 // with the magic; TableError when they do but the table is damaged.

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,7 +81,7 @@ class Cursor {
   }
 
   [[noreturn]] void Fail(std::size_t at, const std::string& what) const {
-    throw TableError(base_ + at, base_, what);
+    throw TableError(base_ + at, at, what);
   }
   [[noreturn]] void FailCode(std::uint32_t index, std::uint32_t count) const {
     Fail(pos_, "delta code " + std::to_string(index + 1) + " of " + std::to_string(count) +
@@ -210,7 +209,7 @@ inline std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trail
   const std::uint32_t totalSize = platform::LoadLittleEndian32(trailer);
   if (totalSize > trailerAt) {
     // No block starts anywhere, so there is no table offset to give.
-    throw TableError(trailerAt, std::numeric_limits<std::uint64_t>::max(),
+    throw TableError(trailerAt, std::nullopt,
                      "total size of " + std::to_string(totalSize) + " bytes, but only " +
                          std::to_string(trailerAt) + " bytes precede the trailer");
   }

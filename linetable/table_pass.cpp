@@ -201,7 +201,7 @@ std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, 
 std::optional<ScanResult> ScanResolveFile(const std::string& path, std::string_view module,
                                           std::span<const std::uint32_t> addresses) {
   const platform::MappedFile file = platform::MappedFile::Map(path);
-  return ScanResolve(file.bytes(), module, addresses);
+  return NamingFile(path, [&] { return ScanResolve(file.bytes(), module, addresses); });
 }
 
 }  // namespace linetable

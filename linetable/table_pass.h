@@ -63,7 +63,8 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
                                       std::span<const std::uint32_t> addresses);
 
-// Same for the file at `path`, mapped. FileOpenError or FileReadError as ReadLineTable.
+// Same for the file at `path`, mapped; a TableError names the file. FileOpenError or
+// FileReadError as ReadLineTable.
 std::optional<ScanResult> ScanResolveFile(const std::string& path, std::string_view module,
                                           std::span<const std::uint32_t> addresses);
 

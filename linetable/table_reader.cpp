@@ -3,6 +3,7 @@
 // that remain before it is used, and a damaged table is reported with the file offset of the
 // field that does not fit (table_cursor.h).
 #include <string>
+#include <utility>
 
 #include "linetable/line_table.h"
 #include "linetable/table_cursor.h"
@@ -43,7 +44,22 @@ LineTable DecodeBlock(std::span<const unsigned char> block, std::uint64_t base) 
   return table;
 }
 
+std::string DamageText(std::uint64_t offset, const std::optional<std::uint64_t>& tableOffset, const std::string& problem) {
+  return "file offset " + std::to_string(offset) +
+         (tableOffset ? " (table offset " + std::to_string(*tableOffset) + ")" : "") + ": " + problem;
+}
+
 }  // namespace
+
+TableError::TableError(std::uint64_t offset, std::optional<std::uint64_t> tableOffset, std::string problem,
+                       std::string path)
+    : platform::Error((path.empty() ? "" : path + ": damaged line table: ") + DamageText(offset, tableOffset, problem)),
+      path_(std::move(path)),
+      offset_(offset),
+      tableOffset_(tableOffset),
+      problem_(std::move(problem)) {}
+
+std::string TableError::Damage() const { return DamageText(offset_, tableOffset_, problem_); }
 
 std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
   const auto block = FindBlock(fileBytes);
@@ -53,7 +69,7 @@ std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileByte
 
 std::optional<LineTable> ReadLineTable(const std::string& path) {
   const platform::MappedFile file = platform::MappedFile::Map(path);
-  return DecodeLineTable(file.bytes());
+  return NamingFile(path, [&] { return DecodeLineTable(file.bytes()); });
 }
 
 std::uint64_t EntryCount(const ModuleRecord& module) {

@@ -90,7 +90,8 @@ TEST_P(DamagedTables, AreTableErrorsThatNameTheOffset) {
     } else {
       EXPECT_EQ(e.offset(), expected) << e.what();
     }
-    EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
+    EXPECT_NE(e.problem().find(GetParam().says), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), e.Damage()) << "bytes alone name no file";
   }
 }
 
@@ -182,6 +183,11 @@ TEST(TableReader, ReadingTheFileGivesWhatDecodingItsBytesGives) {
     ADD_FAILURE() << "no TableError";
   } catch (const TableError& e) {
     EXPECT_EQ(e.offset(), kPrefix.size() + kCount) << "file offsets, as from the whole file";
+    EXPECT_EQ(e.path(), dir.Path("Damaged.exe"));
+    EXPECT_EQ(e.tableOffset(), kCount);
+    EXPECT_EQ(std::string(e.what()), dir.Path("Damaged.exe") + ": damaged line table: " + e.Damage());
+    EXPECT_EQ(e.Damage(), "file offset " + std::to_string(kPrefix.size() + kCount) + " (table offset " +
+                              std::to_string(kCount) + "): " + e.problem());
   }
 
   test::WriteBytes(dir.Path("Plain.exe"), kPrefix);

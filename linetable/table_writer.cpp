@@ -12,11 +12,28 @@ namespace linetable {
 namespace {
 constexpr std::uint64_t kMaxTableSize = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void TooLarge(std::uint64_t size) {
-  throw TableTooLarge("a line table of " + std::to_string(size) +
-                        " bytes does not fit its 32-bit size field");
+[[noreturn]] void TooLarge(std::uint64_t size) { throw TableTooLarge(size); }
+
+std::string TooLargeMessage(std::uint64_t size, const std::string& moduleMap, const std::vector<std::string>& maps,
+                            const std::string& exe) {
+  std::string message = exe.empty() ? "" : exe + ": no line table appended: ";
+  message += "a line table of " + std::to_string(size) + " bytes does not fit its 32-bit size field";
+  if (!moduleMap.empty()) message += " after the module of " + moduleMap;
+  if (!maps.empty()) {
+    message += " (maps ";
+    for (std::size_t i = 0; i < maps.size(); ++i) message += (i ? ", " : "") + maps[i];
+    message += ")";
+  }
+  return message;
 }
 }  // namespace
+
+TableTooLarge::TableTooLarge(std::uint64_t size, std::string moduleMap, std::vector<std::string> maps, std::string exe)
+    : platform::Error(TooLargeMessage(size, moduleMap, maps, exe)),
+      size_(size),
+      moduleMap_(std::move(moduleMap)),
+      maps_(std::move(maps)),
+      exe_(std::move(exe)) {}
 
 void TableWriter::StartTable() { AddFiller(kLeadingFillerSize); }
 

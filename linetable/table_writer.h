@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "linetable/delta_code.h"
@@ -25,10 +27,37 @@ inline std::string_view FitNameLength(std::string_view name) {
   return name.substr(0, kMaxNameLength);
 }
 
-// The table would not fit its 32-bit size field; the builder names the files it is about.
+// The table would not fit its 32-bit size field: how large it would be, and the files the
+// builder names as it passes the error up. The message is "a line table of N bytes does not fit
+// its 32-bit size field", followed by " after the module of MAP" or " (maps A, B)", and behind
+// "EXE: no line table appended: " once the executable is named.
 class TableTooLarge : public platform::Error {
  public:
-  using platform::Error::Error;
+  explicit TableTooLarge(std::uint64_t size) : TableTooLarge(size, {}, {}, {}) {}
+
+  // The same error, found while the module of the map at `map` was added.
+  TableTooLarge AfterModuleOf(std::string map) const { return {size_, std::move(map), maps_, exe_}; }
+  // The same error, found when the trailer of the table built from `maps` was written.
+  TableTooLarge OfMaps(std::vector<std::string> maps) const { return {size_, moduleMap_, std::move(maps), exe_}; }
+  // The same error, which left the executable at `exe` without a table.
+  TableTooLarge ForExe(std::string exe) const { return {size_, moduleMap_, maps_, std::move(exe)}; }
+
+  // The table's size in bytes, trailer included.
+  std::uint64_t size() const { return size_; }
+  // The map whose module made it too large; empty when none is named.
+  const std::string& moduleMap() const { return moduleMap_; }
+  // The maps of the whole table, when the trailer made it too large; empty when none are named.
+  const std::vector<std::string>& maps() const { return maps_; }
+  // The executable left without a table; empty when none is named.
+  const std::string& exe() const { return exe_; }
+
+ private:
+  TableTooLarge(std::uint64_t size, std::string moduleMap, std::vector<std::string> maps, std::string exe);
+
+  std::uint64_t size_;
+  std::string moduleMap_;
+  std::vector<std::string> maps_;
+  std::string exe_;
 };
 
 class TableWriter {

@@ -64,11 +64,10 @@ VerifyReport VerifyLineTable(const std::string& exePath, const std::vector<std::
   const platform::MappedFile file = platform::MappedFile::Map(exePath);
   std::optional<LineTable> table;
   try {
-    table = DecodeLineTable(file.bytes());
+    table = NamingFile(exePath, [&] { return DecodeLineTable(file.bytes()); });
   } catch (const TableError& e) {
     report.result = VerifyResult::Damaged;
-    report.damageOffset = e.offset();
-    report.damage = e.what();
+    report.damage = e;
     return report;
   }
   if (!table) {

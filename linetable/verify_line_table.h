@@ -18,7 +18,7 @@ enum class VerifyResult {
   NoTable,       // the executable does not end with the magic
   Stale,         // the records differ from the maps' (difference says where first)
   MapsUnusable,  // a map has a problem, so no table can be built to compare with (problem)
-  Damaged,       // the table is present but does not decode (damageOffset, damage)
+  Damaged,       // the table is present but does not decode (damage)
   TwoTables,     // another table ends right where this one begins (otherTableEnd)
 };
 
@@ -44,8 +44,7 @@ struct VerifyReport {
   VerifyResult result = VerifyResult::NoTable;
   std::optional<TableDifference> difference;  // when Stale
   std::optional<MapProblem> problem;          // when MapsUnusable
-  std::uint64_t damageOffset = 0;             // file offset, when Damaged
-  std::string damage;                         // the reader's account of it, when Damaged
+  std::optional<TableError> damage;           // the reader's account of it, when Damaged
   std::uint64_t otherTableEnd = 0;            // file offset where the earlier table ends, when TwoTables
   std::vector<std::string> mapsRead;          // the maps compared with, in module order
 };
@@ -56,7 +55,8 @@ std::optional<TableDifference> FirstDifference(const LineTable& table, const Lin
 // Verifies the table of `exePath` against the maps of it and of `dllProjects`, as
 // AppendLineTable(exePath, dllProjects, version) would build it. Throws platform::FileOpenError
 // or FileReadError when the executable cannot be opened or read, platform::ConversionError as
-// the append does, platform::Error when the maps would give a table too large for its size field.
+// the append does, TableTooLarge (table_writer.h), naming the maps, when they would give a table
+// too large for its size field.
 VerifyReport VerifyLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version);
 

@@ -23,7 +23,7 @@ namespace {
 
 using namespace options;
 
-constexpr const char* kSection = "Errantscribe";
+const std::string kSection(kOptionSection);
 int disagreements = 0;
 
 void Disagree(const std::string& key, const std::string& ours, const std::string& windows) {
@@ -62,7 +62,7 @@ void FillOptionSet(bool awkward) {
 
 std::string ReadWindows(const std::string& file, const std::string& key) {
   std::vector<char> buffer(65536);
-  const DWORD size = GetPrivateProfileStringA(kSection, key.c_str(), "<missing>", buffer.data(),
+  const DWORD size = GetPrivateProfileStringA(kSection.c_str(), key.c_str(), "<missing>", buffer.data(),
                                               static_cast<DWORD>(buffer.size()), file.c_str());
   return std::string(buffer.data(), size);
 }
@@ -100,10 +100,10 @@ int Compare(const std::string& file) {
 int WriteWindows(const std::string& file) {
   FillOptionSet(false);
   const std::vector<std::pair<std::string, std::string>> written = KeyValues();
-  if (static_cast<int>(GetPrivateProfileIntA(kSection, "Count", -1, file.c_str())) != -1)
-    WritePrivateProfileStringA(kSection, nullptr, nullptr, file.c_str());
+  if (static_cast<int>(GetPrivateProfileIntA(kSection.c_str(), "Count", -1, file.c_str())) != -1)
+    WritePrivateProfileStringA(kSection.c_str(), nullptr, nullptr, file.c_str());
   for (const auto& [key, value] : written)
-    WritePrivateProfileStringA(kSection, key.c_str(), value.c_str(), file.c_str());
+    WritePrivateProfileStringA(kSection.c_str(), key.c_str(), value.c_str(), file.c_str());
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());  // flush Wine's cache
   ClearLogOptions();
   LoadLogOptions(file);

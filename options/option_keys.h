@@ -10,11 +10,13 @@
 #include <string_view>
 #include <variant>
 
+#include "options/qh_consts.h"
 #include "options/string_list.h"
 
 namespace options {
 
-inline constexpr std::string_view kOptionSection = "Errantscribe";
+// The section of an option file that holds the option set, named after the runtime unit.
+inline constexpr std::string_view kOptionSection = kRuntimeUnitName;
 
 enum class KeyForm {
   Boolean,  // "1" or "0"; read as an integer, any value but 0 is true

@@ -3,6 +3,7 @@
 // handlers.
 #include "options/option_glyphs.h"
 #include "options/options_form.h"
+#include "options/qh_consts.h"
 
 namespace options {
 
@@ -131,10 +132,11 @@ void TOptionsForm::ConnectHandlers() {
 }
 
 void TOptionsForm::FormCreate(TControl*) {
-  const std::pair<TControl*, const char*> captions[] = {
-      {this, "Errantscribe Options"},
+  const std::string unit(kRuntimeUnitName);
+  const std::pair<TControl*, std::string> captions[] = {
+      {this, unit + " Options"},
       {Label1, "Exceptions that don't generate errors"},
-      {Activate, "Activate the \"Errantscribe\""},
+      {Activate, "Activate the \"" + unit + "\""},
       {Default, "Default"},
       {OK, "&OK"},
       {Cancel, "&Cancel"},

@@ -9,11 +9,9 @@
 namespace options {
 
 // The runtime unit that the developer's program compiles in, and the name that the
-// uses-clause edit puts into the program source.
+// uses-clause edit puts into the program source; option files hold its options in a section of
+// this name, and the dialog's captions name it.
 inline constexpr std::string_view kRuntimeUnitName = "Errantscribe";
-
-// The section of option files that holds the logging options.
-inline constexpr std::string_view kOptionsSection = "Errantscribe";
 
 // The host's default project options file, below its installation folder, and the registry
 // key under HKEY_LOCAL_MACHINE (followed by the host version) whose "RootDir" names that folder.

@@ -12,6 +12,7 @@ namespace platform {
 // Empty to switch it off.
 struct FileFaults {
   std::string refuseOpenOf;    // InputFile::Open/OpenIfExists of this path is refused ("permission denied")
+  std::string failReadOf;      // InputFile::ReadAt of this path fails ("input/output error")
   std::string refuseWriteTo;   // AppendToFile to this path cannot open it for writing
   std::string noMemoryFor;     // ReadWholeFile and BlockReader of this path get no memory
 };

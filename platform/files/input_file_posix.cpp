@@ -59,9 +59,11 @@ std::optional<InputFile> InputFile::OpenIfExists(const std::string& path) {
 
 void InputFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const {
   auto* to = static_cast<char*>(out);
+  const bool fails = !TestFileFaults().failReadOf.empty() && path_ == TestFileFaults().failReadOf;
   while (n > 0) {
-    const ssize_t got = ::pread(static_cast<int>(handle_), to, std::min<std::size_t>(n, 1u << 30),
-                                static_cast<off_t>(offset));
+    const ssize_t got = fails ? (errno = EIO, -1)
+                              : ::pread(static_cast<int>(handle_), to, std::min<std::size_t>(n, 1u << 30),
+                                        static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FileReadError(path_, "cannot read at offset " + std::to_string(offset) + ": " + ErrnoText(errno));
     if (got == 0) throw FileReadError(path_, "ends before offset " + std::to_string(offset + n));

@@ -34,13 +34,14 @@ std::optional<InputFile> InputFile::OpenIfExists(const std::string& path) {
 
 void InputFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const {
   auto* to = static_cast<char*>(out);
+  const bool fails = !TestFileFaults().failReadOf.empty() && path_ == TestFileFaults().failReadOf;
   while (n > 0) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(AsHandle(handle_), to, chunk, &got, &at))
+    if (fails ? (SetLastError(ERROR_READ_FAULT), true) : !ReadFile(AsHandle(handle_), to, chunk, &got, &at))
       throw FileReadError(path_, "cannot read at offset " + std::to_string(offset) + ": " + Win32ErrorText(GetLastError()));
     if (got == 0) throw FileReadError(path_, "ends before offset " + std::to_string(offset + n));
     to += got, offset += got, n -= got;

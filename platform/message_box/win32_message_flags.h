@@ -13,7 +13,6 @@ inline constexpr unsigned kMbIconQuestion = 0x20;
 inline constexpr unsigned kMbIconExclamation = 0x30;
 inline constexpr unsigned kMbIconAsterisk = 0x40;
 inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
 
 constexpr unsigned Win32MessageBoxFlags(MessageIcon icon, MessageButtons buttons) {
   unsigned flags = buttons == MessageButtons::YesNo ? kMbYesNo : kMbOk;

@@ -40,7 +40,7 @@ int RunCaught(const Command& command) {
   try {
     return command.run();
   } catch (const linetable::TableError& e) {
-    PrintError(*command.file + ": damaged line table: " + e.what());
+    PrintError(e.what());
     return kExitTable;
   } catch (const platform::FileOpenError& e) {
     PrintError(e.what());

@@ -18,7 +18,8 @@ int RunSymbolize(const SymbolizeOptions& options) {
   // decoded); a short log is then answered by a pass over the module's records, a long one
   // through an index built when the cut-over is passed (address_resolver.h).
   const platform::MappedFile file = platform::MappedFile::Map(options.exe);
-  const std::optional<linetable::ModuleRecords> records = linetable::FindModuleRecords(file.bytes(), options.module);
+  const std::optional<linetable::ModuleRecords> records =
+      linetable::NamingFile(options.exe, [&] { return linetable::FindModuleRecords(file.bytes(), options.module); });
   if (!ModuleFoundOrReport(options.exe, records, options.module)) return kExitTable;
   const std::optional<linetable::CodeSection> code =
       CodeSectionOf(options.exe, *records->moduleIndex, records->modules[*records->moduleIndex]);

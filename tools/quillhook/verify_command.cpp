@@ -82,7 +82,7 @@ void PrintJson(const std::string& exe, const linetable::VerifyReport& report) {
   }
   if (report.problem) std::cout << ",\"problem\":" << JsonQuote(linetable::DescribeLocation(*report.problem));
   if (report.result == VerifyResult::Damaged)
-    std::cout << ",\"offset\":" << report.damageOffset << ",\"damage\":" << JsonQuote(report.damage);
+    std::cout << ",\"offset\":" << report.damage->offset() << ",\"damage\":" << JsonQuote(report.damage->Damage());
   if (report.result == VerifyResult::TwoTables) std::cout << ",\"otherTableEnd\":" << report.otherTableEnd;
   std::cout << "}\n";
 }
@@ -102,7 +102,7 @@ void PrintText(const std::string& exe, const linetable::VerifyReport& report) {
       PrintError(exe + ": cannot build the table to compare with: " +
                  EscapeControls(linetable::DescribeLocation(*report.problem)));
       break;
-    case VerifyResult::Damaged: PrintError(exe + ": damaged line table: " + report.damage); break;
+    case VerifyResult::Damaged: PrintError(report.damage->what()); break;
     case VerifyResult::TwoTables:
       PrintError(exe + ": two line tables: another one ends at file offset " +
                  std::to_string(report.otherTableEnd) + ", where the last one begins");
