@@ -11,8 +11,9 @@
 #                              is a copy of that initialised prefix (wine_template.sh makes it
 #                              once per test run), otherwise wineboot makes it
 #   fail TEXT, wine_finish     counts a failure; ends with 1 when any was counted
-#   wine_restart               stops the prefix's server, so that registry settings of the
+#   wine_restart               restarts the prefix's server, so that registry settings of the
 #                              display take effect in the session that starts next
+#   wine_stop                  stops the prefix's server and every program of the session
 #   winpath PATH               the Windows path of a Linux path (Z:\...)
 
 wine=/usr/lib/wine/wine64
@@ -62,6 +63,7 @@ wine_session() {
   else
     wine_boot
   fi
+  wine_server_start
 }
 
 # wine_environment: quiet Wine, no Mono or Gecko installers, no menu entries or file
@@ -74,13 +76,28 @@ wine_environment() {
 # wine_boot: initialises $WINEPREFIX.
 wine_boot() { "$wine" wineboot -i >/dev/null 2>&1; }
 
-wine_restart() {
+# wine_server_start: one server for the whole session. Left to itself, Debian's Wine stops its
+# server as soon as the last program ends, and each program of a test would start a whole Wine
+# session again (about 1.5 s of processor time each). The session's own background programs
+# (services, the desktop) then live as long as the server: they are started here, with nothing
+# of the caller's open, so that no later `wine PROGRAM | ...` waits on them for its end of file.
+wine_server_start() {
+  "$wineserver" -p
+  "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1
+}
+
+wine_stop() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
 }
 
+wine_restart() {
+  wine_stop
+  wine_server_start
+}
+
 wine_cleanup() {
-  wine_restart
+  wine_stop
   wine_cleanup_hook
   rm -rf "$work"
 }

@@ -12,10 +12,10 @@ wine_environment
 # Built beside and moved into place, so that no test copies a half-made prefix.
 export WINEPREFIX="$template.new"
 rm -rf "$WINEPREFIX" "$template"
-trap 'wine_restart; rm -rf "$WINEPREFIX"' EXIT
+trap 'wine_stop; rm -rf "$WINEPREFIX"' EXIT
 # Its server stopped, so that the registry files are written out before a test copies them.
 wine_boot
-wine_restart
+wine_stop
 [ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL: wineboot made no prefix in $WINEPREFIX"; exit 1; }
 mv "$WINEPREFIX" "$template"
 echo "Wine prefix for this test run: $template"
