@@ -16,6 +16,7 @@
 #include "options/qh_messages.h"
 #include "options/qh_option.h"
 #include "platform/message_box/message_box.h"
+#include "quillhook_version.h"
 
 #if !defined(QH_HOST_VERSION) || (QH_HOST_VERSION != 5 && QH_HOST_VERSION != 4 && QH_HOST_VERSION != 3)
 #error "QH_HOST_VERSION must be 5, 4 or 3"
@@ -46,7 +47,8 @@ QH_PACKAGE_API const char* PackageDescription(void) {
   return "Quillhook exception-logging support for host IDE " QH_STRINGIFY(QH_HOST_VERSION);
 }
 
-QH_PACKAGE_API const char* PackageVersion(void) { return options::kProductVersion.data(); }
+// What the host's package list shows: the project's version.
+QH_PACKAGE_API const char* PackageVersion(void) { return QH_VERSION; }
 
 // The host version this build is for (5, 4 or 3).
 QH_PACKAGE_API std::int32_t PackageHostVersion(void) { return QH_HOST_VERSION; }

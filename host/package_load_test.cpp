@@ -11,6 +11,7 @@
 #include "platform/testing/files.h"
 #include "platform/registry/memory_registry.h"
 #include "platform/message_box/message_box.h"
+#include "quillhook_version.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_P(PackageLoadTest, ExportsTheOptionSetAndItsBuildValues) {
   EXPECT_EQ(Fn<std::int32_t()>(package, "PackageHostVersion")(), build.hostVersion);
   EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageDescription")()),
             "Quillhook exception-logging support for host IDE " + std::to_string(build.hostVersion));
-  EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageVersion")()), "1.0.0");
+  EXPECT_EQ(std::string(Fn<const char*()>(package, "PackageVersion")()), QH_VERSION);
   EXPECT_EQ(Fn<std::string()>(package, "DefaultPath")(),
             (root_.path() / build.version).string() + "\\\\Bin\\DefProj.dof");
 }

@@ -19,7 +19,4 @@ inline constexpr std::string_view kDefaultOptionsFile = "\\Bin\\DefProj.dof";
 inline constexpr std::string_view kHostKeyPrefix = toolintf::kHostKeyPrefix;
 inline constexpr std::string_view kRootDirValue = "RootDir";
 
-// What the package build shows in the host's package list.
-inline constexpr std::string_view kProductVersion = "1.0.0";
-
 }  // namespace options

@@ -54,24 +54,28 @@ struct ChildStream {
   int ours = -1;
 };
 
-ChildStream Open(const Stream& stream, bool isInput) {
-  ChildStream result;
+// Opens `stream` into `into`, which is left as it was when that fails. (Filled in place, not
+// assigned from a returned value: GCC 12 at -O1 and above drops the caller's earlier stores of
+// -1 as dead when a whole-object assignment follows, though the call may throw first, and the
+// clean-up then closed descriptor 0.)
+void Open(const Stream& stream, bool isInput, ChildStream& into) {
   switch (stream.kind) {
     case Stream::Kind::Pipe: {
       int fds[2];
       if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
-      result.child = isInput ? fds[0] : fds[1];
-      result.ours = isInput ? fds[1] : fds[0];
+      into.child = isInput ? fds[0] : fds[1];
+      into.ours = isInput ? fds[1] : fds[0];
       break;
     }
-    case Stream::Kind::File:
-      result.child = ::open(stream.path.c_str(), (isInput ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC) | O_CLOEXEC, 0644);
-      if (result.child < 0) Fail("cannot open " + stream.path);
+    case Stream::Kind::File: {
+      const int fd = ::open(stream.path.c_str(), (isInput ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC) | O_CLOEXEC, 0644);
+      if (fd < 0) Fail("cannot open " + stream.path);
+      into.child = fd;
       break;
+    }
     case Stream::Kind::Closed:
       break;
   }
-  return result;
 }
 
 }  // namespace
@@ -102,12 +106,12 @@ StartedProgram::StartedProgram(const ProgramRun& run) : deadline_(std::chrono::s
     if (!run.errorIntoOutput) Close(streams[2].child);
   };
   try {
-    streams[0] = Open(run.in, true);
-    streams[1] = Open(run.out, false);
+    Open(run.in, true, streams[0]);
+    Open(run.out, false, streams[1]);
     if (run.errorIntoOutput) {
       streams[2].child = streams[1].child;
     } else {
-      streams[2] = Open(run.err, false);
+      Open(run.err, false, streams[2]);
     }
     pid_ = ::fork();
     if (pid_ < 0) Fail("fork");
