@@ -12,11 +12,14 @@ dlls=$2
 testdata=$(cd "$(dirname "$0")/testdata" && pwd)
 # shellcheck source=../scripts/wine_session.sh
 source "$(dirname "$0")/../scripts/wine_session.sh"
-wine_require "$helper" "$dlls/libqhplatform.dll"
+# The helper links the option set's library, which the Windows builds compile as one unit: it
+# takes in the dialogs' code too, and so the forms and host-interface DLLs.
+helper_dlls=("$dlls/libqhplatform.dll" "$dlls/libqhforms.dll" "$dlls/libqhtoolintf.dll")
+wine_require "$helper" "${helper_dlls[@]}"
 wine_session
 
 cp "$helper" "$work/helper.exe"
-cp "$dlls/libqhplatform.dll" "$work/"
+cp "${helper_dlls[@]}" "$work/"
 
 printf '[Compiler]\r\nD=1\r\n[Errantscribe]\r\nCount=5\r\nT0=a\r\nM0=\r\nT4=e\r\nM4=old\r\n' >"$work/longer.dof"
 cp "$testdata/bratpidd_Project1.dof" "$work/host.dof"

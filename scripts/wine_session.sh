@@ -60,6 +60,11 @@ wine_session() {
     [ -f "$QH_WINE_TEMPLATE/system.reg" ] ||
       { echo "FAIL: $QH_WINE_TEMPLATE is no Wine prefix (the test wine_prefix_template makes it)"; exit 1; }
     cp -a "$QH_WINE_TEMPLATE" "$WINEPREFIX"
+    # Debian's Wine keeps its servers' sockets in a /tmp folder named in the prefix's file
+    # "wineserver", one subfolder per prefix by device and inode. Copies would share the folder,
+    # and a copy made just after another test's prefix was removed can get that prefix's inode
+    # and meet its server's leftovers; without the file, each copy is given a folder of its own.
+    rm -f "$WINEPREFIX/wineserver"
   else
     wine_boot
   fi
