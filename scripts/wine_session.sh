@@ -68,7 +68,8 @@ wine_session() {
   else
     wine_boot
   fi
-  wine_server_start
+  # wineboot's own server may still be running; the session's starts once it is gone.
+  wine_restart
 }
 
 # wine_environment: quiet Wine, no Mono or Gecko installers, no menu entries or file
