@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include "linetable/module_paths.h"
 #include "linetable/testing/map_files.h"
 #include "platform/files/file_faults.h"
+#include "platform/testing/files.h"
 
 namespace linetable {
 namespace {
@@ -354,25 +353,17 @@ TEST_F(Append, TwoBuildsAtOnceAppendOneTable) {
 // the limit does not reach the test program.
 TEST_F(Append, FailedAppendCutsTheExecutableBackToItsFormerSize) {
   WriteBytes(dir_.Path("Demo.map"), MakeMap(kDemo));
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{kExe.size() + 4096, kExe.size() + 4096};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+  const int result = platform::test::RunWithFileSizeLimit(kExe.size() + 4096, [&] {
     try {
       AppendLineTable(exe_, {}, HostVersion::V5);
-      _exit(11);
+      return 11;
     } catch (const platform::WriteError& e) {
-      _exit(e.path() == exe_ && std::string(e.what()).find("File too large") != std::string::npos ? 0 : 12);
+      return e.path() == exe_ && std::string(e.what()).find("File too large") != std::string::npos ? 0 : 12;
     } catch (...) {
-      _exit(13);
+      return 13;
     }
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "11: no error, 12: wrong error text, 13: wrong error type";
+  });
+  EXPECT_EQ(result, 0) << "11: no error, 12: wrong error text, 13: wrong error type, -1: no normal end";
   ExpectExeUnchanged();
 }
 
