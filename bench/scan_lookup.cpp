@@ -46,13 +46,12 @@ int main(int argc, char** argv) {
                 map.size / 1e6, map.size / 1e6 / best, static_cast<unsigned long long>(counted.sections),
                 static_cast<unsigned long long>(counted.entries));
 
-    // Load and index as `symbolize` does for a long log: the table mapped, its records walked to
-    // find the module, which is then decoded straight into the index (line_index.h); the fillers
-    // are never touched. Best of kRuns, as the times of one run swing with the machine's load.
+    // Load and index as `symbolize` does for a long log: the table mapped, the module's head
+    // found, its records then decoded straight into the index (line_index.h); the fillers are
+    // never touched. Best of kRuns, as the times of one run swing with the machine's load.
     constexpr int kRuns = 5;
     double loaded = 1e9, indexed = 1e9, together = 1e9;
     std::optional<linetable::ModuleIndex> index;
-    std::uint64_t entries = 0;
     for (int run = 0; run < kRuns; ++run) {
       index.reset();
       auto start = Clock::now();
@@ -69,7 +68,6 @@ int main(int argc, char** argv) {
       loaded = std::min(loaded, found);
       indexed = std::min(indexed, built);
       together = std::min(together, Seconds(start));
-      entries = records->entries;
     }
 
     std::mt19937 random(7);
@@ -90,8 +88,8 @@ int main(int argc, char** argv) {
     }
     const double perAddress = looked / kLookups * 1e6;
     std::printf("lookup: table mapped and module found in %.3f s, indexed in %.3f s, %.3f s together (best of %d; "
-                "%llu entries); %.3f us per address (best of 3 rounds of %d random addresses; %llu)\n",
-                loaded, indexed, together, kRuns, static_cast<unsigned long long>(entries), perAddress, kLookups,
+                "%llu distinct addresses); %.3f us per address (best of 3 rounds of %d random addresses; %llu)\n",
+                loaded, indexed, together, kRuns, static_cast<unsigned long long>(index->size()), perAddress, kLookups,
                 static_cast<unsigned long long>(found % 10));
     std::printf("goal load and index <= 0.1 s together: %.3f s, %s; goal lookup <= 0.15 us: %.3f us, %s\n",
                 together, together <= 0.1 ? "met" : "NOT met", perAddress, perAddress <= 0.15 ? "met" : "NOT met");

@@ -36,11 +36,11 @@ const ModuleRecord* FindModule(const LineTable& table, std::string_view name) {
 // Takes the entries in table order into the index's arrays, then puts them in address order.
 class ModuleIndex::Builder {
  public:
-  Builder(ModuleIndex& index, std::uint64_t entries, std::uint64_t sections) : index_(index), capacity_(entries) {
+  // `entries` is at least the number of entries that Add will be given: the block is reserved
+  // for that many, and only the part written is ever touched.
+  Builder(ModuleIndex& index, std::uint64_t entries) : index_(index), capacity_(entries) {
     if (entries > UINT32_MAX) throw platform::Error("module " + std::string(index.moduleName_) + " has too many entries to index");
     index.entries_ = AllocateArray<Entry>(index.entryBlock_, static_cast<std::size_t>(entries));
-    if (sections > 0x10000) index.sectionHigh_.resize(static_cast<std::size_t>(entries));
-    index.fileNames_.reserve(static_cast<std::size_t>(sections));
   }
 
   void Add(const LineEntry& entry, std::uint32_t section) {
@@ -49,7 +49,10 @@ class ModuleIndex::Builder {
     // table order, whatever the order: it is left out at once.
     if (index_.count_ != 0 && entry.address == last_) return;
     index_.entries_[index_.count_] = {entry.address, entry.line, static_cast<std::uint16_t>(section)};
-    if (!index_.sectionHigh_.empty()) index_.sectionHigh_[index_.count_] = static_cast<std::uint16_t>(section >> 16);
+    // The high halves are kept from the first section that needs one on (nearly no module has
+    // that many), the entries before it having zero there.
+    if (section > 0xFFFF && index_.sectionHigh_.empty()) index_.sectionHigh_.resize(index_.count_);
+    if (!index_.sectionHigh_.empty()) index_.sectionHigh_.push_back(static_cast<std::uint16_t>(section >> 16));
     inOrder_ = inOrder_ && entry.address >= last_;
     last_ = entry.address;
     ++index_.count_;
@@ -114,7 +117,8 @@ class ModuleIndex::Builder {
 };
 
 ModuleIndex::ModuleIndex(const ModuleRecord& module) : moduleName_(module.name) {
-  Builder builder(*this, EntryCount(module), module.sections.size());
+  Builder builder(*this, EntryCount(module));
+  fileNames_.reserve(module.sections.size());
   for (std::size_t s = 0; s < module.sections.size(); ++s) {
     fileNames_.push_back(module.sections[s].fileName);
     for (const LineEntry& entry : module.sections[s].entries) builder.Add(entry, static_cast<std::uint32_t>(s));
@@ -123,8 +127,9 @@ ModuleIndex::ModuleIndex(const ModuleRecord& module) : moduleName_(module.name) 
 }
 
 ModuleIndex::ModuleIndex(const ModuleRecords& records) : moduleName_(records.modules.at(records.moduleIndex.value())) {
-  Builder builder(*this, records.entries, records.sections);
-  ownNames_.reserve(static_cast<std::size_t>(records.sections) + 1);
+  // Every entry takes at least a byte of the records (a code, or the first one's head): their
+  // size bounds the count without a walk to count them.
+  Builder builder(*this, records.recordsEnd - records.recordsBegin);
   Cursor cursor(records.block, records.blockOffset, records.recordsBegin, records.recordsEnd);
   std::string fileName;
   while (!cursor.AtEnd()) {

@@ -36,6 +36,8 @@ class ModuleIndex {
   explicit ModuleIndex(const ModuleRecords& records);
 
   std::string_view moduleName() const { return moduleName_; }
+  // The distinct addresses indexed.
+  std::size_t size() const { return count_; }
   // Where `address` lies, by the rule above; nullopt when it is below every entry.
   std::optional<Location> Resolve(std::uint32_t address) const;
 

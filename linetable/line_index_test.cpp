@@ -162,20 +162,22 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
   for (int round = 0; round < 300; ++round) {
     // Random addresses, narrow (many ties) or wide; or runs in address order with small steps,
     // some of them zero, as linkers write them: mostly one-byte codes, which the scan takes a
-    // run at a time.
-    const int shape = round % 3;
+    // run at a time; or such runs from just below 2^32, whose sums wrap round to low addresses
+    // (the scan must not skip a section for a first address above those asked).
+    const int shape = round % 4;
     const std::uint32_t spread = shape == 0 ? 64 : 0xFFFF;
     TableWriter writer;
     writer.StartTable();
     for (const char* name : {"First.dpr", "Mid.dpr", "Last.dpr"}) {
       writer.BeginModule(name);
       const std::uint32_t sections = pick(0, 6);
-      std::uint32_t address = 0x1000;
+      std::uint32_t address = shape == 3 ? 0xFFFFF800 : 0x1000;
       for (std::uint32_t s = 0; s < sections; ++s) {
         writer.BeginSection("S" + std::to_string(s) + ".pas");
         std::uint32_t line = s * 100;
-        for (std::uint32_t e = pick(0, shape == 2 ? 300 : 30); e > 0; --e) {
-          if (shape == 2) {
+        if (shape == 3) address = pick(0xFFFFF000, 0xFFFFFFFF);
+        for (std::uint32_t e = pick(0, shape >= 2 ? 300 : 30); e > 0; --e) {
+          if (shape >= 2) {
             address += pick(0, 9) == 0 ? pick(61, 300) : pick(0, 6) == 0 ? 0 : pick(1, 60);
             line += pick(0, 20) == 0 ? pick(4, 30) : pick(0, 3);
           } else {
@@ -193,7 +195,7 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
     const LineTable table = *DecodeLineTable(bytes);
     const ModuleRecord& mid = table.modules[1];
     // Every probe at once (slots of one entry each), or a few (slots holding long runs).
-    std::vector<std::uint32_t> probes = Probes(mid, random, shape == 2 ? 0x1000 + 300 * 40 : spread + 1);
+    std::vector<std::uint32_t> probes = Probes(mid, random, shape >= 2 ? 0x1000 + 300 * 40 : spread + 1);
     if (round % 2 == 1) {
       std::shuffle(probes.begin(), probes.end(), random);
       probes.resize(std::min<std::size_t>(probes.size(), 5));

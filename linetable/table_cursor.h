@@ -68,9 +68,10 @@ class Cursor {
     pos_ += run;
     return shorts;
   }
-  // Moves past `count` codes without decoding them, checking only that each fits.
-  void SkipCodes(std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count;) {
+  // Moves past codes `from` to `count` - 1 of a section of `count` codes without decoding them,
+  // checking only that each fits (the first byte of each gives its length).
+  void SkipCodes(std::uint32_t count, std::uint32_t from = 0) {
+    for (std::uint32_t i = from; i < count;) {
       const std::size_t shorts = TakeShortCodes(count - i).size();
       i += static_cast<std::uint32_t>(shorts);
       if (i == count || shorts == 8) continue;
@@ -120,6 +121,19 @@ inline std::uint32_t ReadSectionHead(Cursor& records, std::string& fileName, Lin
   return count;
 }
 
+// The entry after `entry` and the one-byte codes `shorts`, a run that TakeShortCodes gave.
+inline LineEntry AfterShortCodes(LineEntry entry, std::span<const unsigned char> shorts) {
+  // The run's sums without a loop: its codes are the low bytes of the eight that follow
+  // (TakeShortCodes gives a run only where eight remain).
+  const std::uint64_t bytes = platform::LoadLittleEndian64(shorts.data());
+  const std::uint64_t run = shorts.size() == 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * shorts.size())) - 1);
+  const std::uint64_t addresses = run & 0x3F3F3F3F3F3F3F3F;  // each at most 63, 504 together
+  const std::uint64_t pairs = (addresses & 0x00FF00FF00FF00FF) + (addresses >> 8 & 0x00FF00FF00FF00FF);
+  entry.address += static_cast<std::uint32_t>((pairs * 0x0001000100010001) >> 48);
+  entry.line = static_cast<std::uint16_t>(entry.line + (((run >> 6 & 0x0303030303030303) * 0x0101010101010101) >> 56));
+  return entry;
+}
+
 // For WalkSection: hand out every entry.
 struct HandEveryEntry {
   bool operator()(const LineEntry&, const LineEntry&, bool) const { return false; }
@@ -147,15 +161,7 @@ std::uint32_t WalkSection(Cursor& records, std::string& fileName, OnEntry onEntr
     if constexpr (std::is_same_v<SkipRun, HandEveryEntry>) {
       handOut();
     } else if (!shorts.empty()) {
-      // The run's sums without a loop: its codes are the low bytes of the eight that follow
-      // (TakeShortCodes gives a run only where eight remain).
-      const std::uint64_t bytes = platform::LoadLittleEndian64(shorts.data());
-      const std::uint64_t run = shorts.size() == 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * shorts.size())) - 1);
-      const std::uint64_t addresses = run & 0x3F3F3F3F3F3F3F3F;  // each at most 63, 504 together
-      const std::uint64_t pairs = (addresses & 0x00FF00FF00FF00FF) + (addresses >> 8 & 0x00FF00FF00FF00FF);
-      LineEntry last = entry;
-      last.address += static_cast<std::uint32_t>((pairs * 0x0001000100010001) >> 48);
-      last.line = static_cast<std::uint16_t>(last.line + (((run >> 6 & 0x0303030303030303) * 0x0101010101010101) >> 56));
+      const LineEntry last = AfterShortCodes(entry, shorts);
       if (skipRun(entry, last, (shorts.back() & 0x3F) != 0)) {
         entry = last;
       } else {

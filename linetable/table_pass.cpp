@@ -78,73 +78,12 @@ class BestEntries {
   std::uint64_t slotHigh_ = 0;
 };
 
-// The walk of FindModuleRecords over the table in `fileBytes`. The chosen module's entries are
-// handed to `onEntry` (with the index of their section and its name) when it is given, and only
-// skipped otherwise.
-template <class OnEntry>
-std::optional<ModuleRecords> WalkTable(std::span<const unsigned char> fileBytes, std::string_view module,
-                                       OnEntry* onEntry) {
-  const auto found = FindBlock(fileBytes);
-  if (!found) return std::nullopt;
-  ModuleRecords result;
-  const auto [block, base] = *found;
-  result.block = block;
-  result.blockOffset = base;
-  Cursor cursor = AfterLeadingFiller(block, base);
-  while (!cursor.AtEnd()) {
-    // The module's name comes first: read it ahead to know whether this is the one asked for.
-    Cursor peek(block, base, cursor.pos(), block.size());
-    std::string name = peek.Name("module name");
-    const bool chosen =
-        !result.moduleIndex && (module.empty() ? result.modules.empty() : platform::AsciiIEquals(name, module));
-    std::uint32_t size = 0;
-    WalkModule(cursor, block, base, size, [&](Cursor& records) {
-      if (chosen) {
-        result.recordsBegin = records.pos();
-        result.recordsEnd = records.pos() + size;
-      }
-      std::uint64_t deltaCodes = 0;
-      std::string fileName;
-      while (!records.AtEnd()) {
-        std::uint32_t count = 0;
-        if (chosen && onEntry != nullptr) {
-          const auto section = static_cast<std::uint32_t>(result.sections);
-          count = WalkSection(
-              records, fileName, [&](const LineEntry& entry, std::uint32_t) { (*onEntry)(entry, section); },
-              [&](const LineEntry& before, const LineEntry& last, bool lastMoved) {
-                return onEntry->SkipRun(before, last, lastMoved, section);
-              });
-          (*onEntry)(fileName);
-        } else {
-          LineEntry first;
-          count = ReadSectionHead(records, fileName, first);
-          records.SkipCodes(count);
-        }
-        deltaCodes += count;
-        if (chosen) {
-          ++result.sections;
-          result.entries += std::uint64_t{count} + 1;
-        }
-      }
-      return deltaCodes;
-    });
-    if (chosen) result.moduleIndex = result.modules.size();
-    result.modules.push_back(std::move(name));
-  }
-  return result;
-}
-
 // What a scan does with the entries of the module asked for: offers each to the best entries,
 // and keeps the names of the sections.
 struct ScanSink {
   BestEntries best;
   std::vector<std::string> sections;
 
-  void operator()(const LineEntry& entry, std::uint32_t section) { best.Offer(entry, section); }
-  bool SkipRun(const LineEntry& before, const LineEntry& last, bool lastMoved, std::uint32_t section) {
-    return best.OfferRun(before, last, lastMoved, section);
-  }
-  void operator()(const std::string& fileName) { sections.push_back(fileName); }
   std::vector<std::optional<ScannedLocation>> Answers(std::span<const std::uint32_t> addresses) const {
     std::vector<std::optional<ScannedLocation>> locations;
     locations.reserve(addresses.size());
@@ -152,6 +91,49 @@ struct ScanSink {
     return locations;
   }
 };
+
+// Reads one section record, offering its entries up to `highest`, the highest address asked.
+void PassSection(Cursor& records, std::string& fileName, std::uint32_t highest, std::uint32_t section,
+                 BestEntries& best) {
+  LineEntry entry;
+  const std::uint32_t count = ReadSectionHead(records, fileName, entry);
+  // A section's addresses only grow, as each code adds to the last, unless their sum passes 2^32
+  // and wraps round. Where it cannot, entries above the highest address asked can be no answer,
+  // and neither can any after them: the section, or its rest, is skipped by its codes' lengths.
+  const bool ascending = std::uint64_t{entry.address} + std::uint64_t{count} * 0xFFFF <= UINT32_MAX;
+  if (ascending && entry.address > highest) {
+    records.SkipCodes(count);
+    return;
+  }
+  best.Offer(entry, section);
+  for (std::uint32_t i = 0; i < count;) {
+    if (ascending && entry.address > highest) {
+      records.SkipCodes(count, i);
+      return;
+    }
+    const std::span<const unsigned char> shorts = records.TakeShortCodes(count - i);
+    if (!shorts.empty()) {
+      const LineEntry last = AfterShortCodes(entry, shorts);
+      if (best.OfferRun(entry, last, (shorts.back() & 0x3F) != 0, section)) {
+        entry = last;
+      } else {
+        for (const unsigned char code : shorts) {
+          entry.line = static_cast<std::uint16_t>(entry.line + (code >> 6));
+          entry.address += code & 0x3F;
+          best.Offer(entry, section);
+        }
+      }
+      i += static_cast<std::uint32_t>(shorts.size());
+      if (shorts.size() == 8) continue;
+    }
+    if (i == count) break;
+    const Delta delta = records.Code(i, count);
+    entry.line = static_cast<std::uint16_t>(entry.line + delta.line);
+    entry.address += delta.address;
+    best.Offer(entry, section);
+    ++i;
+  }
+}
 
 // The addresses sorted, each once.
 std::vector<std::uint32_t> SortedOnce(std::span<const std::uint32_t> addresses) {
@@ -164,35 +146,69 @@ std::vector<std::uint32_t> SortedOnce(std::span<const std::uint32_t> addresses) 
 }  // namespace
 
 std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module) {
-  return WalkTable<ScanSink>(fileBytes, module, nullptr);
+  const auto found = FindBlock(fileBytes);
+  if (!found) return std::nullopt;
+  ModuleRecords result;
+  const auto [block, base] = *found;
+  result.block = block;
+  result.blockOffset = base;
+  Cursor cursor = AfterLeadingFiller(block, base);
+  while (!cursor.AtEnd()) {
+    // The module's name comes first: read it ahead to know whether this is the one asked for.
+    Cursor peek(block, base, cursor.pos(), block.size());
+    std::string name = peek.Name("module name");
+    const bool chosen = module.empty() ? result.modules.empty() : platform::AsciiIEquals(name, module);
+    result.modules.push_back(std::move(name));
+    if (chosen) {
+      result.moduleIndex = result.modules.size() - 1;
+      // Its head only: its records are for the pass or the index to read.
+      cursor.Name("module name");
+      const std::size_t sizeAt = cursor.pos();
+      const std::uint32_t size = cursor.U32("module size");
+      if (size > cursor.left()) {
+        cursor.Fail(sizeAt, "module size of " + std::to_string(size) + " bytes, but only " +
+                                std::to_string(cursor.left()) + " bytes remain before the trailer");
+      }
+      result.recordsBegin = cursor.pos();
+      result.recordsEnd = cursor.pos() + size;
+      return result;
+    }
+    std::uint32_t size = 0;
+    WalkModule(cursor, block, base, size, [&](Cursor& records) {
+      std::uint64_t deltaCodes = 0;
+      std::string fileName;
+      LineEntry first;
+      while (!records.AtEnd()) {
+        const std::uint32_t count = ReadSectionHead(records, fileName, first);
+        records.SkipCodes(count);
+        deltaCodes += count;
+      }
+      return deltaCodes;
+    });
+  }
+  return result;
 }
 
 std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& records,
                                                        std::span<const std::uint32_t> addresses) {
   if (!records.moduleIndex) return {};
   ScanSink sink{BestEntries(SortedOnce(addresses)), {}};
+  const std::uint32_t highest = addresses.empty() ? 0 : *std::max_element(addresses.begin(), addresses.end());
   Cursor cursor(records.block, records.blockOffset, records.recordsBegin, records.recordsEnd);
   std::string fileName;
   while (!cursor.AtEnd()) {
-    const auto section = static_cast<std::uint32_t>(sink.sections.size());
-    WalkSection(
-        cursor, fileName, [&](const LineEntry& entry, std::uint32_t) { sink(entry, section); },
-        [&](const LineEntry& before, const LineEntry& last, bool lastMoved) {
-          return sink.SkipRun(before, last, lastMoved, section);
-        });
-    sink(fileName);
+    PassSection(cursor, fileName, highest, static_cast<std::uint32_t>(sink.sections.size()), sink.best);
+    sink.sections.push_back(fileName);
   }
   return sink.Answers(addresses);
 }
 
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
                                       std::span<const std::uint32_t> addresses) {
-  // One walk that finds the module and scans it on the way, for the one-off lookup.
-  ScanSink sink{BestEntries(SortedOnce(addresses)), {}};
-  std::optional<ModuleRecords> records = WalkTable(fileBytes, module, &sink);
+  std::optional<ModuleRecords> records = FindModuleRecords(fileBytes, module);
   if (!records) return std::nullopt;
   ScanResult result;
-  if (records->moduleIndex) result.locations = sink.Answers(addresses);
+  if (records->moduleIndex) result.locations = ScanModule(*records, addresses);
   result.modules = std::move(records->modules);
   result.moduleIndex = records->moduleIndex;
   return result;

@@ -1,11 +1,16 @@
 // Looking up a few addresses without building the table in memory: one pass over the section
-// records of a module of the table at the end of a file, decoding each entry once and keeping none but the
-// best so far for each address. The fillers are never touched (the file is mapped, so their
-// pages are never read), and memory stays at the size of the answers. The rule is the index's
-// (line_index.h): the greatest entry address not above the address, the first in table order
-// among equal ones; below every entry, no line.
+// records of one module of the table at the end of a file, keeping none but the best entry so
+// far for each address. A pass reads only what the answers need: the trailer, the heads of the
+// modules up to the one asked for (and the records of those before it, by the lengths of their
+// codes, to find where it starts), and that module's section records, where a section, or the
+// rest of one, that lies above every address asked is skipped by the lengths of its codes
+// instead of decoded. The fillers are never touched (the file is mapped, so their pages are
+// never read). Damage in what is read is a TableError at its offset, as DecodeLineTable gives
+// it; what is not read is not checked. The rule is the index's (line_index.h): the greatest entry
+// address not above the address, the first in table order among equal ones; below every entry,
+// no line.
 // For many addresses, or addresses that arrive one at a time, build a ModuleIndex instead: each
-// call here costs a pass over every entry of the table.
+// call here costs a pass over the module's records.
 #pragma once
 
 #include <cstdint>
@@ -27,39 +32,40 @@ struct ScannedLocation {
 };
 
 struct ScanResult {
-  std::vector<std::string> modules;         // the names of every module, in table order
+  std::vector<std::string> modules;         // as ModuleRecords::modules
   std::optional<std::size_t> moduleIndex;   // of the module asked for; nullopt when there is none
   std::vector<std::optional<ScannedLocation>> locations;  // one per address asked, in order
 };
 
-// One module of the table at the end of a file, found by a walk over the whole table that checks
-// every name, length, count and code as the full reader does but decodes no entry: where the
-// module's section records lie, for ScanModule or a ModuleIndex to read afterwards. Points into
-// the file's bytes, which must outlive it.
+// One module of the table at the end of a file: where its section records lie, for ScanModule or
+// a ModuleIndex to read afterwards. Found by reading the heads of the modules up to it (and the
+// records of those before it by the lengths of their codes, as their fillers' sizes need); its
+// own records are not read. Points into the file's bytes, which must outlive it.
 struct ModuleRecords {
-  std::vector<std::string> modules;          // the names of every module, in table order
+  // The names of the modules up to and with the one asked for, in table order; of every module
+  // when there is no such module.
+  std::vector<std::string> modules;
   std::optional<std::size_t> moduleIndex;    // of the module asked for; nullopt when there is none
   std::span<const unsigned char> block;      // the table block, without its trailer
   std::uint64_t blockOffset = 0;             // where the block starts in the file
   std::size_t recordsBegin = 0;              // the module's section records: [begin, end) of block
   std::size_t recordsEnd = 0;
-  std::uint64_t entries = 0;                 // the line entries they hold
-  std::uint64_t sections = 0;                // the section records
 };
 
 // The module `module` (without regard to ASCII letter case; the first when empty) of the table
 // at the end of `fileBytes`. nullopt when the bytes do not end with the magic; TableError, as
-// DecodeLineTable gives it, when the table is damaged anywhere.
+// DecodeLineTable gives it, when what it reads is damaged.
 std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module);
 
 // One pass over the section records of `records`' module: the answer for each of `addresses`,
-// in order; empty when `records` found no module.
+// in order; empty when `records` found no module. TableError when the records are damaged (the
+// lengths of all of them are read).
 std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& records,
                                                        std::span<const std::uint32_t> addresses);
 
 // Resolves `addresses` in the module `module` (without regard to ASCII letter case; the first
 // when empty) of the table at the end of `fileBytes`. nullopt when the bytes do not end with the
-// magic; TableError, as DecodeLineTable gives it, when the table is damaged.
+// magic; TableError, as DecodeLineTable gives it, when what the pass reads is damaged.
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
                                       std::span<const std::uint32_t> addresses);
 

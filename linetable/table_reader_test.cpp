@@ -4,6 +4,7 @@
 
 #include "linetable/line_table.h"
 #include "linetable/module_record.h"
+#include "linetable/table_pass.h"
 #include "linetable/testing/map_files.h"
 
 namespace linetable {
@@ -69,6 +70,10 @@ struct DamageCase {
   // anywhere inside the file.
   std::int64_t offsetFromBlock;
   const char* says;
+  // Whether the pass that answers an address in the second module (as `lookup --module
+  // Tools.dpr` makes it) reads the damaged bytes: it reads the trailer, the first module by the
+  // lengths of its codes, and the second's head and records, but no filler.
+  bool readByThePass = true;
 };
 
 constexpr std::int64_t kAtTrailer = -1;
@@ -92,6 +97,18 @@ TEST_P(DamagedTables, AreTableErrorsThatNameTheOffset) {
     }
     EXPECT_NE(e.problem().find(GetParam().says), std::string::npos) << e.what();
     EXPECT_EQ(std::string(e.what()), e.Damage()) << "bytes alone name no file";
+    // The pass finds the same damage at the same offset, or, where it reads none of it, answers.
+    const std::uint32_t address = 0x55;
+    try {
+      const std::optional<ScanResult> scanned = ScanResolve(file, "Tools.dpr", {&address, 1});
+      EXPECT_FALSE(GetParam().readByThePass) << "the pass found no damage";
+      ASSERT_TRUE(scanned && scanned->moduleIndex == 1u);
+      EXPECT_EQ(scanned->locations.at(0), (ScannedLocation{"C.pas", 5, 0x50}));
+    } catch (const TableError& pass) {
+      EXPECT_TRUE(GetParam().readByThePass) << pass.what();
+      EXPECT_EQ(pass.offset(), e.offset()) << pass.what();
+      EXPECT_EQ(pass.Damage(), e.Damage());
+    }
   }
 }
 
@@ -128,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                      f.erase(f.end() - 9, f.end() - 8);
                      PutU32(f, f.size() - 8, s - 1);
                    },
-                   kInside, "module filler of 40 bytes"}),
+                   kInside, "module filler of 40 bytes", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A cut or a changed byte anywhere in the records or the trailer never crashes the reader: it

@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       PutU32(file, linetable::kMagic);
     }
   }
-  // The whole reader, and the walk that finds a module's records without decoding them, with
-  // the scan and the index that read those records after it: they must agree on whether there is
-  // a table, on where it is damaged, and on the answers.
+  // The whole reader, and the walk that finds a module's records without reading them, with the
+  // scan and the index that read those records after it. The latter read only part of the table:
+  // they must agree with the whole reader on whether there is a table, find damage only where it
+  // finds the first, and, where it finds none, give its answers.
   std::optional<std::uint64_t> damagedAt;
   std::optional<linetable::LineTable> table;
   try {
@@ -47,15 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const auto records = linetable::FindModuleRecords(file, "");
-    if (damagedAt || records.has_value() != table.has_value()) std::abort();
+    if (!damagedAt && records.has_value() != table.has_value()) std::abort();
     if (!records || !records->moduleIndex) return 0;
-    const linetable::ModuleIndex index(*records);
     for (const std::uint32_t address : {0u, 0x1000u, 0xFFFFFFFFu}) {
-      const auto expected = linetable::Resolve(*table, address);
       const auto scanned = linetable::ScanModule(*records, {&address, 1}).at(0);
-      const auto indexed = index.Resolve(address);
-      if (expected.has_value() != scanned.has_value() || expected != indexed) std::abort();
+      if (damagedAt) continue;
+      const auto expected = linetable::Resolve(*table, address);
+      if (expected.has_value() != scanned.has_value()) std::abort();
       if (expected && (scanned->fileName != expected->fileName || scanned->line != expected->line)) std::abort();
+    }
+    const linetable::ModuleIndex index(*records);
+    if (damagedAt) return 0;
+    for (const std::uint32_t address : {0u, 0x1000u, 0xFFFFFFFFu}) {
+      if (linetable::Resolve(*table, address) != index.Resolve(address)) std::abort();
     }
   } catch (const linetable::TableError& e) {
     if (damagedAt != e.offset()) std::abort();
