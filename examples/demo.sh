@@ -75,6 +75,13 @@ if [ -f "$FILE" ] && [ "$LINE" -gt 0 ] 2>/dev/null; then
       '{ n = first + NR - 1; printf "  %s %4d  %s\n", (n == line ? ">>" : "  "), n, $0 }'
 fi
 
+step "The whole stack trace: quillhook symbolize --frames Demo.exe < the run's output"
+# After the address it was raised at, each frame is a return address, just after its call:
+# --frames looks each one up a byte before it, so that it names the calling line.
+printf '%s\n' "$RUN_OUTPUT" | "$QUILLHOOK" symbolize --frames Demo.exe | sed 's/^/    /'
+echo "  without --frames, the return addresses name the line after each call:"
+printf '%s\n' "$RUN_OUTPUT" | sed -n '/^  \$/p' | "$QUILLHOOK" symbolize Demo.exe | sed 's/^/    /'
+
 step "Compile with logging off: the unit goes out of the uses clause again"
 "$HOST" "${HOST_ARGS[@]}" --log off build Demo.dpr --compile "$COMPILE"
 echo "  uses clause after:"

@@ -123,7 +123,7 @@ TEST_F(ExampleTest, AppendedTableAgreesWithTheProgramsLineInformation) {
   EXPECT_NE(again.out.find("no second line table"), std::string::npos) << again.out;
 }
 
-TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLine) {
+TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLineAndTheTraceToTheCallingLines) {
   ProgramResult build = Host("on", Compile());
   ASSERT_EQ(build.exitCode, 0) << build.out;
   ProgramResult run = RunProcess({exe().string()}, project_);
@@ -142,6 +142,28 @@ TEST_F(ExampleTest, ExceptionAddressResolvesToTheRaisingLine) {
   ASSERT_TRUE(where);
   EXPECT_EQ(where->fileName, "Inventory.pas");
   EXPECT_EQ(where->line, LineOf(project_ / "Inventory.pas", "raise EUnknownItem"));
+
+  // The program's stack trace, symbolized as a trace: after the raising line, each frame names
+  // the line that made the call (a return address alone names the line after it; in Report.pas
+  // and Demo.dpr that is another line).
+  platform::test::ProgramRun symbolize({QH_QUILLHOOK, "symbolize", "--frames", exe().string()});
+  symbolize.input = run.out;
+  const ProgramResult trace = platform::test::RunProgram(symbolize);
+  ASSERT_EQ(trace.exitCode, 0) << trace.err;
+  const std::pair<const char*, const char*> calls[] = {
+      {"Inventory.pas", "raise EUnknownItem"}, {"Inventory.pas", "Stock[FindItem(Item)]"},
+      {"Pricing.pas", "UnitPriceOf(Item)"},    {"Report.pas", "LineTotal(Line.Item"},
+      {"Report.pas", "PrintLine(Order[I]"},    {"Demo.dpr", "PrintReport;"}};
+  std::string expected;
+  for (const auto& [file, call] : calls) {
+    expected += std::string(" (") + file + ":" + std::to_string(LineOf(project_ / file, call)) + ")\n";
+  }
+  std::string frames;  // the annotations of the trace's lines, which start "  $"
+  std::istringstream lines(trace.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  $", 0) == 0 && line.find(" (") != std::string::npos) frames += line.substr(line.find(" (")) + "\n";
+  }
+  EXPECT_EQ(frames, expected) << trace.out;
 }
 
 TEST_F(ExampleTest, LoggingOffGivesBackTheOriginalSource) {

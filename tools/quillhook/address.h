@@ -29,6 +29,10 @@ struct AddressMatch {
 // match. A form must stand alone: letters, digits or "_" right before or after it disqualify it.
 std::vector<AddressMatch> FindAddresses(std::string_view line);
 
+// The address to look up for a return address, which points just after its call: the byte
+// before it, inside the call (0 stays 0).
+constexpr std::uint32_t CallOf(std::uint32_t returnAddress) { return returnAddress == 0 ? 0 : returnAddress - 1; }
+
 // `value` as eight upper-case hex digits, the way the map prints an offset ("00044F40").
 std::string Hex8(std::uint32_t value);
 

@@ -96,7 +96,13 @@ Subcommand AddLookupCommand(CLI::App& parent) {
   sub->add_option("--module", options->module,
                   "Look in this module of the table (e.g. Tools.dpr; letter case does not "
                   "matter) instead of the executable's");
+  sub->add_flag("--frames", options->frames,
+                "The ADDRESSes are a stack trace: the first where the exception was raised, each "
+                "later one a return address, looked up one byte before it so that it names the "
+                "calling line");
   sub->footer(
+      "Without --frames each ADDRESS is looked up as given: a return address (which points just "
+      "after its call) then names the line after the call.\n"
       "An address outside the module's code section has no line information; the section is read "
       "from the PE or ELF headers of EXE (for a DLL project's module, of the .dll beside EXE). "
       "Where they cannot be read, the answer is the nearest line below the address.\n"
@@ -226,7 +232,13 @@ Subcommand AddSymbolizeCommand(CLI::App& parent) {
   sub->add_option("--module", options->module,
                   "Resolve in this module of the table (e.g. Tools.dpr) instead of the "
                   "executable's");
+  sub->add_flag("--frames", options->frames,
+                "The log holds stack traces: in each run of lines that hold addresses, the first "
+                "address is where the exception was raised and every later one a return address, "
+                "looked up one byte before it so that it names the calling line");
   sub->footer(
+      "Without --frames every address is looked up as written: a return address then names the "
+      "line after its call.\n"
       "An address outside the module's code section (read from the PE or ELF headers of EXE, or "
       "of the .dll beside it for a DLL project's module) is left alone; where they cannot be "
       "read, each address gets the nearest line below it.\n"

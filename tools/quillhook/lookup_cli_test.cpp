@@ -17,6 +17,10 @@ const CliCase kLookupCases[] = {
     {"LookupPascalHex", Exe::Appended, {"lookup", "Demo.exe", "$00044F56"}, 0, "$00044F56: Demo.dpr Unit1.pas:35\n", ""},
     {"LookupCHexBetweenEntries", Exe::Appended, {"lookup", "Demo.exe", "0x45115"}, 0, "0x45115: Demo.dpr Unit1.pas:20\n", ""},
     {"LookupPlainHexInFolderSection", Exe::Appended, {"lookup", "Demo.exe", "45130"}, 0, "45130: Demo.dpr Util.pas:11\n", ""},
+    // A trace: where it was raised as given, then return addresses, each just after its call: the
+    // byte before 0x44F40 and before 0x45190 lies in the lines before.
+    {"LookupFramesNamesTheCallingLines", Exe::Appended, {"lookup", "Demo.exe", "--frames", "0x44F40", "0x44F40", "$00045190"}, 0,
+     "0x44F40: Demo.dpr Unit1.pas:29\n0x44F40: Demo.dpr Unit1.pas:28\n$00045190: Demo.dpr Demo.dpr:5\n", ""},
     {"LookupInDllModule", Exe::Appended, {"lookup", "Demo.exe", "--module", "tools.DPR", "0x1022"}, 0, "0x1022: Tools.dpr Helpers.pas:43\n", ""},
     {"LookupBelowFirstEntryIsOne", Exe::Appended, {"lookup", "Demo.exe", "0x44F40", "0x10"}, 1, "0x10: no line information in Demo.dpr\n", ""},
     {"LookupUnknownModuleIsTwo", Exe::Appended, {"lookup", "Demo.exe", "--module", "Nope.dpr", "0x10"}, 2, "", "no module \"Nope.dpr\"; it has Demo.dpr, Tools.dpr"},

@@ -27,7 +27,11 @@ std::string CodeRangeText(const linetable::CodeSection& code) {
 
 int RunLookup(const LookupOptions& options) {
   std::vector<std::uint32_t> offsets;
-  for (const std::string& text : options.addresses) offsets.push_back(*ParseAddress(text));  // the option's check let only these through
+  for (const std::string& text : options.addresses) {
+    const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
+    // In a stack trace every address after the first is a return address: its call is before it.
+    offsets.push_back(options.frames && !offsets.empty() ? CallOf(offset) : offset);
+  }
   // One pass over the table's records answers every address: no index is built for a few
   // addresses, and the entries are never all in memory.
   const std::optional<linetable::ScanResult> scanned = linetable::ScanResolveFile(options.exe, options.module, offsets);

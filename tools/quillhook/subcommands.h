@@ -32,6 +32,7 @@ struct LookupOptions {
   std::string exe;
   std::vector<std::string> addresses;  // each one ParseAddress accepts: the option's check
   std::string module;
+  bool frames = false;  // the addresses are a stack trace: all but the first are return addresses
 };
 int RunLookup(const LookupOptions& options);
 
@@ -39,6 +40,7 @@ int RunLookup(const LookupOptions& options);
 struct SymbolizeOptions {
   std::string exe;
   std::string module;
+  bool frames = false;  // the log's runs of address lines are stack traces (AddressRole::Frames)
 };
 int RunSymbolize(const SymbolizeOptions& options);
 

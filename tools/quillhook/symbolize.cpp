@@ -19,13 +19,21 @@ class PendingText {
   std::size_t size() const { return text_.size(); }
   std::size_t addresses() const { return addresses_.size(); }
 
-  // Adds `line` (with `lineEnd` after it), noting its addresses that lie in `code`.
-  void Add(std::string_view line, std::string_view lineEnd, const linetable::CodeSection* code) {
+  // Adds `line` (with `lineEnd` after it), noting its addresses that lie in `code`; with
+  // AddressRole::Frames, those after the first of a run of lines with addresses as return
+  // addresses.
+  void Add(std::string_view line, std::string_view lineEnd, const linetable::CodeSection* code,
+           AddressRole role = AddressRole::AsWritten) {
+    bool any = false;
     for (const AddressMatch& match : FindAddresses(line)) {
-      if (code && !code->Contains(match.offset)) continue;
+      const bool returnAddress = role == AddressRole::Frames && (inTrace_ || any);
+      const std::uint32_t address = returnAddress ? CallOf(match.offset) : match.offset;
+      if (code && !code->Contains(address)) continue;
       ends_.push_back(text_.size() + match.pos + match.length);
-      addresses_.push_back(match.offset);
+      addresses_.push_back(address);
+      any = true;
     }
+    inTrace_ = any;
     text_.append(line);
     text_.append(lineEnd);
   }
@@ -56,6 +64,7 @@ class PendingText {
   std::vector<std::size_t> ends_;  // in text_, of each address noted
   std::vector<std::uint32_t> addresses_;
   std::vector<std::optional<LinePlace>> places_;
+  bool inTrace_ = false;  // the line before held an address
 };
 
 // Text beyond this waits no longer, whatever the resolver would let wait.
@@ -72,7 +81,7 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 }
 
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
-                                       const linetable::CodeSection* code) {
+                                       const linetable::CodeSection* code, AddressRole role) {
   std::string line;
   std::string annotated;
   PendingText pending;
@@ -88,7 +97,7 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
     errno = 0;
     if (!std::getline(in, line)) break;
     // getline stops at LF and at the end of the input; only the former had a line end.
-    pending.Add(line, in.eof() ? "" : "\n", code);
+    pending.Add(line, in.eof() ? "" : "\n", code, role);
     if (in.rdbuf()->in_avail() <= 0) {
       if (auto failed = write()) return failed;
       if (auto failed = platform::Flush(out)) return failed;

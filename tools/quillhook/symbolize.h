@@ -15,6 +15,16 @@
 
 namespace quillhook {
 
+// How the addresses of a text are read.
+enum class AddressRole {
+  AsWritten,  // every address is looked up as it stands
+  // The text holds stack traces: in each run of lines that hold addresses, the first address is
+  // where the exception was raised and every later one a return address, which points just after
+  // its call and is looked up one byte before it, so that it names the calling line. A line
+  // without an address ends the run.
+  Frames,
+};
+
 // Appends `line` to `out`, annotated against the module that `index` covers. With `code` (the
 // module's code section, when its program file could be read) an address outside it is left
 // alone: it is no code address of the module (an exception code, a data address).
@@ -27,8 +37,10 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 // addresses wait than the resolver asks for, or when a megabyte of text waits; output is flushed
 // whenever input pauses, so the tool works at the end of a live pipe.
 // The failure when writing to `out` failed or, with all written, reading `in` did.
+// With AddressRole::Frames, return addresses are looked up as that says.
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
-                                       const linetable::CodeSection* code = nullptr);
+                                       const linetable::CodeSection* code = nullptr,
+                                       AddressRole role = AddressRole::AsWritten);
 
 // Same, through `index`.
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,

@@ -27,7 +27,8 @@ int RunSymbolize(const SymbolizeOptions& options) {
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  if (const std::optional<platform::StreamFailure> failed = Symbolize(std::cin, std::cout, resolver, code ? &*code : nullptr)) {
+  if (const std::optional<platform::StreamFailure> failed = Symbolize(std::cin, std::cout, resolver, code ? &*code : nullptr,
+                                                                        options.frames ? AddressRole::Frames : AddressRole::AsWritten)) {
     if (failed->side == platform::StreamSide::Output) throw StandardOutputError(*failed);
     PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;

@@ -72,6 +72,40 @@ TEST(Symbolize, KeepsLineEndsAndALastLineWithoutOne) {
   EXPECT_EQ(out.str(), "a 0x1000 (Unit1.pas:28)\r\n\nb $1010 (Unit1.pas:29)\nc 0x1020 (Unit1.pas:31)");
 }
 
+// With AddressRole::Frames, in each run of lines that hold addresses the first address is
+// looked up as written and every later one a byte before it (a return address names its call).
+TEST(Symbolize, FramesLookUpReturnAddressesAtTheirCalls) {
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"TraceAfterTheRaisingAddress", "at 0x1010\n  $1010\n  $1020\n",
+       "at 0x1010 (Unit1.pas:29)\n  $1010 (Unit1.pas:28)\n  $1020 (Unit1.pas:29)\n"},
+      {"LineWithoutAddressStartsANewTrace", "at 0x1010\nEError: text\n  $1010\n  $1020\n",
+       "at 0x1010 (Unit1.pas:29)\nEError: text\n  $1010 (Unit1.pas:29)\n  $1020 (Unit1.pas:29)\n"},
+      {"LaterAddressOnTheSameLine", "at $1020 called from $1020\n", "at $1020 (Unit1.pas:31) called from $1020 (Unit1.pas:29)\n"},
+      {"ReturnAddressZeroStaysZero", "$1010\n$0\n", "$1010 (Unit1.pas:29)\n$0\n"},
+  };
+  const linetable::LineTable table = SampleTable();
+  const linetable::ModuleIndex index(table.modules[0]);
+  for (const Case& c : cases) {
+    std::istringstream in(c.in);
+    std::ostringstream out;
+    IndexResolver resolver(index);
+    EXPECT_EQ(Symbolize(in, out, resolver, nullptr, AddressRole::Frames), std::nullopt) << c.name;
+    EXPECT_EQ(out.str(), c.out) << c.name;
+  }
+  // A return address just past the code section still names its call, which lies inside it.
+  const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x1021};
+  std::istringstream in("$1010\n$1021\n");
+  std::ostringstream out;
+  IndexResolver resolver(index);
+  EXPECT_EQ(Symbolize(in, out, resolver, &code, AddressRole::Frames), std::nullopt);
+  EXPECT_EQ(out.str(), "$1010 (Unit1.pas:29)\n$1021 (Unit1.pas:31)\n");
+}
+
 TEST(Symbolize, EmptyInputGivesEmptyOutput) {
   const linetable::LineTable table = SampleTable();
   std::istringstream in("");
