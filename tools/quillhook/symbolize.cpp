@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <istream>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/quillhook/address.h"
@@ -42,12 +43,17 @@ class PendingText {
   // and forgets it.
   void TakeInto(AddressResolver& resolver, std::string& out) {
     resolver.Resolve(addresses_, places_);
+    escaped_.clear();
     std::size_t copied = 0;
     for (std::size_t i = 0; i < ends_.size(); ++i) {
       if (!places_[i]) continue;
       out.append(text_, copied, ends_[i] - copied);
       out += " (";
-      out += EscapeControls(places_[i]->fileName);  // the table's bytes must not reach the terminal raw
+      // The table's bytes must not reach the terminal raw; each name is escaped once a batch.
+      const std::string_view name = places_[i]->fileName;
+      auto known = escaped_.find(name);
+      if (known == escaped_.end()) known = escaped_.emplace(name, EscapeControls(name)).first;
+      out += known->second;
       out += ':';
       out += std::to_string(places_[i]->line);
       out += ')';
@@ -65,10 +71,13 @@ class PendingText {
   std::vector<std::uint32_t> addresses_;
   std::vector<std::optional<LinePlace>> places_;
   bool inTrace_ = false;  // the line before held an address
+  std::unordered_map<std::string_view, std::string> escaped_;  // the names of this batch, escaped
 };
 
-// Text beyond this waits no longer, whatever the resolver would let wait.
-constexpr std::size_t kMostPendingBytes = std::size_t{1} << 20;
+// Text beyond this waits no longer, whatever the resolver would let wait: it bounds the memory
+// a long log takes, in batches large enough that few passes are made (a pass costs about as
+// much as 20,000 lines of text).
+constexpr std::size_t kMostPendingBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -81,7 +90,7 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 }
 
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
-                                       const linetable::CodeSection* code, AddressRole role) {
+                                       const linetable::CodeSection* code, AddressRole role, bool (*inputWaits)()) {
   std::string line;
   std::string annotated;
   PendingText pending;
@@ -98,7 +107,7 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
     if (!std::getline(in, line)) break;
     // getline stops at LF and at the end of the input; only the former had a line end.
     pending.Add(line, in.eof() ? "" : "\n", code, role);
-    if (in.rdbuf()->in_avail() <= 0) {
+    if (in.rdbuf()->in_avail() <= 0 && !(inputWaits != nullptr && inputWaits())) {
       if (auto failed = write()) return failed;
       if (auto failed = platform::Flush(out)) return failed;
     } else if (pending.addresses() > resolver.Waiting() || pending.size() > kMostPendingBytes) {

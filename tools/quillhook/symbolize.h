@@ -34,13 +34,15 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
 // line without one are kept as they are. Lines are gathered while input keeps coming and their
 // addresses resolved together, in one call of `resolver`, when input pauses or ends, when more
-// addresses wait than the resolver asks for, or when a megabyte of text waits; output is flushed
+// addresses wait than the resolver asks for, or when 16 MB of text waits; output is flushed
 // whenever input pauses, so the tool works at the end of a live pipe.
 // The failure when writing to `out` failed or, with all written, reading `in` did.
-// With AddressRole::Frames, return addresses are looked up as that says.
+// With AddressRole::Frames, return addresses are looked up as that says. `inputWaits`, when
+// given, tells whether the source behind `in` holds more once its buffer is empty: only when it
+// says no has input paused (symbolize_input.h).
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
                                        const linetable::CodeSection* code = nullptr,
-                                       AddressRole role = AddressRole::AsWritten);
+                                       AddressRole role = AddressRole::AsWritten, bool (*inputWaits)() = nullptr);
 
 // Same, through `index`.
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,

@@ -11,6 +11,7 @@
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/symbolize.h"
+#include "tools/quillhook/symbolize_input.h"
 
 namespace quillhook {
 int RunSymbolize(const SymbolizeOptions& options) {
@@ -28,7 +29,8 @@ int RunSymbolize(const SymbolizeOptions& options) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   if (const std::optional<platform::StreamFailure> failed = Symbolize(std::cin, std::cout, resolver, code ? &*code : nullptr,
-                                                                        options.frames ? AddressRole::Frames : AddressRole::AsWritten)) {
+                                                                        options.frames ? AddressRole::Frames : AddressRole::AsWritten,
+                                                                        &StandardInputWaits)) {
     if (failed->side == platform::StreamSide::Output) throw StandardOutputError(*failed);
     PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;
