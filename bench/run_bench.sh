@@ -8,12 +8,15 @@
 # For comparison it also times the strictest floor, which extends the file over the table's
 # zero runs instead of writing them, as quillhook does: against it the ratio shows what the
 # parse itself costs.
-# Then the map scan alone (MB/s of map, goal 1 GB/s), lookups on the appended table (goal at
-# most 1 us per address after loading) and `quillhook symbolize` on a log of a million lines.
-# Last, the small figures with their goals: start-up (--help), append of a 2.5 MB map, lookup of
-# one address and symbolize of a 100-line log on the bench table, each best of 31.
+# Then the map scan alone (MB/s of map, goal 1 GB/s), load and index of the appended table (aim
+# 0.1 s) and lookups through the index; `quillhook lookup` of one address and `symbolize` of a
+# 100-line log, each timed alternately with its floor, qh-bench-floor-read (bench/paired.sh: the
+# median ratio, its spread, aim 1.2), after a check that the floor gives quillhook's answers; and
+# `symbolize` per line after start-up at 1k, 10k, 200k and 1M lines, from a file and from a pipe
+# that pauses (aim 0.5 us). Last, the small figures with their goals: start-up (--help) and
+# append of a 2.5 MB map, each best of 31.
 # QH_BENCH_PART=read runs only the read side: the table is appended once, untimed, and the
-# figures of qh-bench-scan, symbolize and the small lookup and symbolize follow.
+# figures of qh-bench-scan, lookup and symbolize follow.
 # Uses the release build in build/bin (./run bench builds it first) and GNU time for memory.
 set -euo pipefail
 ROOT=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -105,12 +108,72 @@ fi
 
 # A log of a million lines, each with one address of the table's range.
 awk 'BEGIN { srand(11); for (i = 0; i < 1000000; i++) printf "Exception at 0001:%08X in thread %d\n", int(rand() * 16777216), i % 7 }' > "$WORK/log.txt"
-start=$(now_ns)
-"$GNU_TIME" -f %M -o "$WORK/rss" "$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log.txt" > "$WORK/log.out"
-end=$(now_ns)
-awk -v us="$(( (end - start) / 1000 ))" -v lines="$(wc -l < "$WORK/log.out")" -v kb="$(tail -n 1 "$WORK/rss")" 'BEGIN {
-  printf "quillhook symbolize: %d lines in %.3f s (%.2f us per line, table load included), peak %.1f MB\n", lines, us / 1e6, us / lines, kb * 1024 / 1e6
-}'
+for lines in 1 100 1000 10000 200000; do head -n "$lines" "$WORK/log.txt" > "$WORK/log$lines.txt"; done
+cp "$WORK/log.txt" "$WORK/log1000000.txt"
+
+# The read side against its floor, qh-bench-floor-read (bench/floor_read.cpp): one pass over the
+# first module's records that skips by the lengths of their codes what lies above every address
+# asked. It is written from the table's layout alone; its answers must be quillhook's.
+FLOOR_READ=$BIN/qh-bench-floor-read
+for tool in "$FLOOR_READ" "$BIN/qh-bench-feed"; do
+  [ -x "$tool" ] || { echo "run_bench: $tool is missing; run ./run build first" >&2; exit 1; }
+done
+LOOKUP_ADDRESS=00800000
+ours_answer=$("$BIN/quillhook" lookup "$WORK/Tabled.exe" "0001:$LOOKUP_ADDRESS")
+floor_answer=$("$FLOOR_READ" lookup "$WORK/Tabled.exe" "$LOOKUP_ADDRESS")
+if [ "${ours_answer##* }" != "$floor_answer" ]; then
+  echo "run_bench: the floor and quillhook differ on $LOOKUP_ADDRESS: floor $floor_answer, quillhook $ours_answer" >&2
+  exit 1
+fi
+for lines in 100 200000; do
+  "$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log$lines.txt" > "$WORK/ours.out"
+  "$FLOOR_READ" symbolize "$WORK/Tabled.exe" < "$WORK/log$lines.txt" > "$WORK/floor.out"
+  cmp -s "$WORK/ours.out" "$WORK/floor.out" || {
+    echo "run_bench: the floor and quillhook symbolize the $lines-line log differently:" >&2
+    diff "$WORK/ours.out" "$WORK/floor.out" | head -n 5 >&2
+    exit 1
+  }
+done
+source "$ROOT/bench/paired.sh"
+PAIRED_RUNS=${QH_BENCH_PAIRED_RUNS:-21}
+PAIRED_RUNS=$PAIRED_RUNS paired "quillhook lookup, one address, bench table" 1.2 \
+  -- "$BIN/quillhook" lookup "$WORK/Tabled.exe" "0001:$LOOKUP_ADDRESS" -- "$FLOOR_READ" lookup "$WORK/Tabled.exe" "$LOOKUP_ADDRESS"
+PAIRED_RUNS=$PAIRED_RUNS PAIRED_INPUT=$WORK/log100.txt paired "quillhook symbolize, 100-line log, bench table" 1.2 \
+  -- "$BIN/quillhook" symbolize "$WORK/Tabled.exe" -- "$FLOOR_READ" symbolize "$WORK/Tabled.exe"
+
+# symbolize per line after start-up: runs of the N-line log alternate with runs of the 1-line log
+# (the start-up: the program, the table mapped, the module found and one pass), and the
+# difference of their medians over N is the cost of a line. From a file, and from a pipe whose
+# writer pauses 20 ms after each fifth of the log; its pauses are taken off the wall time (work
+# done during a pause is then not counted, so the pipe's figure is a lower bound).
+PER_LINE_RUNS=${QH_BENCH_PER_LINE_RUNS:-5}
+median() { tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+per_line() { # HOW LINES: prints one line, "how" being file or pipe
+  local how=$1 lines=$2 i start end n_times=() one_times=() pauses=0 log
+  for ((i = 0; i < PER_LINE_RUNS; i++)); do
+    for log in "$lines" 1; do
+      start=${EPOCHREALTIME/./}
+      if [ "$how" = file ]; then
+        "$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log$log.txt" > /dev/null
+      else
+        "$BIN/qh-bench-feed" "$WORK/log$log.txt" 5 20 | "$BIN/quillhook" symbolize "$WORK/Tabled.exe" > /dev/null
+      fi
+      end=${EPOCHREALTIME/./}
+      if [ "$log" = 1 ]; then one_times+=($(( end - start ))); else n_times+=($(( end - start ))); fi
+    done
+  done
+  # The 1-line log goes in one piece, with no pause; the N-line one pauses four times.
+  if [ "$how" = pipe ]; then pauses=80000; fi
+  awk -v how="$how" -v lines="$lines" -v n="$(echo "${n_times[*]}" | median)" -v one="$(echo "${one_times[*]}" | median)" -v pauses="$pauses" 'BEGIN {
+    us = (n - pauses - one) / lines
+    printf "quillhook symbolize, %d lines from a %s: %.3f s (start-up %.1f ms%s), %.2f us per line after start-up; aim <= 0.5 us: %s\n",
+      lines, how, n / 1e6, one / 1000, pauses ? ", 80 ms of pauses" : "", us, us <= 0.5 ? "met" : "NOT met"
+  }'
+}
+for lines in 1000 10000 200000 1000000; do
+  per_line file "$lines"
+  per_line pipe "$lines"
+done
 
 # Start-up, small maps, few addresses: where people and build servers wait on most programs.
 # Each figure is the best of SMALL_RUNS runs with the greatest peak memory of them, its goal
@@ -143,7 +206,3 @@ if [ "$PART" = all ]; then
     "$BIN/quillhook" append "$WORK/Small.exe"
 fi
 
-best_of "quillhook lookup, one address, bench table" 30 32 "$BIN/quillhook" lookup "$WORK/Tabled.exe" 0001:00800000
-head -n 100 "$WORK/log.txt" > "$WORK/log100.txt"
-# Through a shell for the redirection; the floor line above shows what a start costs.
-best_of "quillhook symbolize, 100-line log, bench table" 30 32 sh -c "exec \"$BIN/quillhook\" symbolize \"$WORK/Tabled.exe\" < \"$WORK/log100.txt\""

@@ -98,20 +98,25 @@ int main(int argc, char** argv) {
     // answering N addresses, with the module found beforehand (both need that), best of 3.
     const platform::MappedFile file = platform::MappedFile::Map(argv[2]);
     const auto records = *linetable::FindModuleRecords(file.bytes(), "");
-    std::printf("cut-over (ms per batch of N addresses): N, one pass over the records, index built and N lookups\n");
-    for (const std::size_t n : {1, 10, 100, 1000, 10000, 100000}) {
+    std::printf("cut-over (ms per batch of N random addresses): N, a first pass over the records, a later pass (the "
+                "sections' places known), index built and N lookups\n");
+    linetable::SectionDirectory directory;
+    for (const std::size_t n : {1, 10, 100, 1000, 10000, 100000, 400000}) {
       const std::span<const std::uint32_t> batch(addresses.data(), n);
-      double scanned = 1e9, viaIndex = 1e9;
+      double scanned = 1e9, later = 1e9, viaIndex = 1e9;
       for (int run = 0; run < 3; ++run) {
         auto start = Clock::now();
         found += linetable::ScanModule(records, batch).size();
         scanned = std::min(scanned, Seconds(start));
         start = Clock::now();
+        found += linetable::ScanModule(records, batch, &directory).size();
+        if (directory.complete) later = std::min(later, Seconds(start));
+        start = Clock::now();
         const linetable::ModuleIndex built(records);
         for (const std::uint32_t address : batch) found += built.Resolve(address).has_value();
         viaIndex = std::min(viaIndex, Seconds(start));
       }
-      std::printf("  %6zu %8.1f %8.1f\n", n, scanned * 1e3, viaIndex * 1e3);
+      std::printf("  %6zu %8.1f %8.1f %8.1f\n", n, scanned * 1e3, later * 1e3, viaIndex * 1e3);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qh-bench-scan: %s\n", e.what());

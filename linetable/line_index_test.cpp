@@ -205,6 +205,12 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
     const std::optional<ModuleRecords> records = FindModuleRecords(bytes, "mid.dpr");
     ASSERT_TRUE(records && records->moduleIndex == 1u);
     const std::vector<std::optional<ScannedLocation>> scannedAgain = ScanModule(*records, probes);
+    // A pass after a first one that learnt where the sections lie reads only those it must.
+    SectionDirectory directory;
+    const std::uint32_t low = 0x1000;
+    ScanModule(*records, {&low, 1}, &directory);
+    ASSERT_TRUE(directory.complete);
+    const std::vector<std::optional<ScannedLocation>> throughDirectory = ScanModule(*records, probes, &directory);
     const ModuleIndex index(*records);
     ASSERT_TRUE(scanned && scanned->moduleIndex == 1u);
     ASSERT_EQ(scanned->locations.size(), probes.size());
@@ -215,6 +221,7 @@ TEST(LineScan, AgreesWithThePassOverEveryEntry) {
                  : std::nullopt;
       ASSERT_EQ(scanned->locations[i], expected) << "round " << round << " address " << probes[i];
       ASSERT_EQ(scannedAgain[i], expected) << "round " << round << " address " << probes[i] << " (records)";
+      ASSERT_EQ(throughDirectory[i], expected) << "round " << round << " address " << probes[i] << " (directory)";
       ASSERT_EQ(index.Resolve(probes[i]), linear) << "round " << round << " address " << probes[i] << " (index)";
     }
   }

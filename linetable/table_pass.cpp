@@ -92,24 +92,35 @@ struct ScanSink {
   }
 };
 
-// Reads one section record, offering its entries up to `highest`, the highest address asked.
-void PassSection(Cursor& records, std::string& fileName, std::uint32_t highest, std::uint32_t section,
-                 BestEntries& best) {
+// A section's addresses only grow, as each code adds to the last, unless their sum passes 2^32
+// and wraps round. Where it cannot, entries above the highest address asked can be no answer,
+// and neither can any after them.
+bool Ascending(std::uint32_t firstAddress, std::uint32_t codes) {
+  return std::uint64_t{firstAddress} + std::uint64_t{codes} * 0xFFFF <= UINT32_MAX;
+}
+
+// Reads one section record, offering its entries up to `highest`, the highest address asked; the
+// section, or its rest, above it is skipped by its codes' lengths. Returns its head.
+// Adds the bytes of the codes it decoded to `decoded`.
+SectionDirectory::Section PassSection(Cursor& records, std::string& fileName, std::uint32_t highest,
+                                      std::uint32_t section, BestEntries& best, std::uint64_t& decoded) {
   LineEntry entry;
+  const std::size_t at = records.pos();
   const std::uint32_t count = ReadSectionHead(records, fileName, entry);
-  // A section's addresses only grow, as each code adds to the last, unless their sum passes 2^32
-  // and wraps round. Where it cannot, entries above the highest address asked can be no answer,
-  // and neither can any after them: the section, or its rest, is skipped by its codes' lengths.
-  const bool ascending = std::uint64_t{entry.address} + std::uint64_t{count} * 0xFFFF <= UINT32_MAX;
+  const SectionDirectory::Section head{at, entry.address, count};
+  const bool ascending = Ascending(entry.address, count);
   if (ascending && entry.address > highest) {
     records.SkipCodes(count);
-    return;
+    return head;
   }
+  const std::size_t codesAt = records.pos();
+
   best.Offer(entry, section);
   for (std::uint32_t i = 0; i < count;) {
     if (ascending && entry.address > highest) {
+      decoded += records.pos() - codesAt;
       records.SkipCodes(count, i);
-      return;
+      return head;
     }
     const std::span<const unsigned char> shorts = records.TakeShortCodes(count - i);
     if (!shorts.empty()) {
@@ -133,6 +144,8 @@ void PassSection(Cursor& records, std::string& fileName, std::uint32_t highest, 
     best.Offer(entry, section);
     ++i;
   }
+  decoded += records.pos() - codesAt;
+  return head;
 }
 
 // The addresses sorted, each once.
@@ -190,17 +203,41 @@ std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fi
 }
 
 std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& records,
-                                                       std::span<const std::uint32_t> addresses) {
+                                                       std::span<const std::uint32_t> addresses,
+                                                       SectionDirectory* directory) {
   if (!records.moduleIndex) return {};
-  ScanSink sink{BestEntries(SortedOnce(addresses)), {}};
+  BestEntries best(SortedOnce(addresses));
   const std::uint32_t highest = addresses.empty() ? 0 : *std::max_element(addresses.begin(), addresses.end());
-  Cursor cursor(records.block, records.blockOffset, records.recordsBegin, records.recordsEnd);
   std::string fileName;
+  if (directory != nullptr && directory->complete) {
+    // The records were read whole before: only the sections that can hold an answer are read.
+    for (std::uint32_t s = 0; s < directory->sections.size(); ++s) {
+      const SectionDirectory::Section& section = directory->sections[s];
+      if (section.firstAddress > highest && Ascending(section.firstAddress, section.codes)) continue;
+      Cursor cursor(records.block, records.blockOffset, section.at, records.recordsEnd);
+      PassSection(cursor, fileName, highest, s, best, directory->decodedBytes);
+    }
+    std::vector<std::optional<ScannedLocation>> locations;
+    locations.reserve(addresses.size());
+    for (const std::uint32_t address : addresses) locations.push_back(best.Answer(address, directory->names));
+    return locations;
+  }
+  ScanSink sink{std::move(best), {}};
+  SectionDirectory learnt;
+  learnt.decodedBytes = directory != nullptr ? directory->decodedBytes : 0;
+  Cursor cursor(records.block, records.blockOffset, records.recordsBegin, records.recordsEnd);
   while (!cursor.AtEnd()) {
-    PassSection(cursor, fileName, highest, static_cast<std::uint32_t>(sink.sections.size()), sink.best);
+    learnt.sections.push_back(PassSection(cursor, fileName, highest, static_cast<std::uint32_t>(sink.sections.size()),
+                                          sink.best, learnt.decodedBytes));
     sink.sections.push_back(fileName);
   }
-  return sink.Answers(addresses);
+  std::vector<std::optional<ScannedLocation>> locations = sink.Answers(addresses);
+  if (directory != nullptr) {
+    learnt.names = std::move(sink.sections);
+    learnt.complete = true;
+    *directory = std::move(learnt);
+  }
+  return locations;
 }
 
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,

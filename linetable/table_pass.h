@@ -57,11 +57,28 @@ struct ModuleRecords {
 // DecodeLineTable gives it, when what it reads is damaged.
 std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module);
 
+// Where each section record of a module starts, with its head, as a first pass learns it: later
+// passes over the same records go straight to the sections that can hold their answers and
+// read nothing of the others.
+struct SectionDirectory {
+  struct Section {
+    std::size_t at = 0;              // of its record in the block
+    std::uint32_t firstAddress = 0;
+    std::uint32_t codes = 0;
+  };
+  std::vector<Section> sections;
+  std::vector<std::string> names;  // of each section
+  bool complete = false;           // a pass has read every record
+  std::uint64_t decodedBytes = 0;  // of codes decoded by the passes so far: the work they did
+};
+
 // One pass over the section records of `records`' module: the answer for each of `addresses`,
 // in order; empty when `records` found no module. TableError when the records are damaged (the
-// lengths of all of them are read).
+// lengths of all of them are read). With `directory`, the first pass fills it and later ones
+// read only the sections it shows can hold an answer.
 std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& records,
-                                                       std::span<const std::uint32_t> addresses);
+                                                       std::span<const std::uint32_t> addresses,
+                                                       SectionDirectory* directory = nullptr);
 
 // Resolves `addresses` in the module `module` (without regard to ASCII letter case; the first
 // when empty) of the table at the end of `fileBytes`. nullopt when the bytes do not end with the

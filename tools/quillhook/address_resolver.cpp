@@ -12,21 +12,18 @@ void IndexResolver::Resolve(std::span<const std::uint32_t> addresses, std::vecto
 
 CutOver DefaultCutOver() {
   // Measured on the bench table (7.8 M entries in one module, 11 MB of section records) with
-  // qh-bench-scan, on a busy machine (load about 3.8 on 2 cores), best of 3, milliseconds per
-  // batch of N addresses, two runs:
-  //        N   one pass over the records   index built + N lookups
-  //        1          30 / 26                   102 / 84
-  //       10          26 / 27                    91 / 84
-  //      100          27 / 31                    95 / 88
-  //    1 000          44 / 27                   138 / 86
-  //   10 000          50 / 30                   146 / 88
-  //  100 000          49 / 46                   100 / 92
-  // A pass costs about 27 ms and 0.2 us more per address, the index about 85 ms and 0.07 us
-  // per lookup: one batch is better answered by a pass up to about 400,000 addresses. Passes
-  // repeat for each batch (each pause of the input, or each megabyte of text), the index is
-  // built once: after three passes, which cost about what the index does, the index answers
-  // the rest, so a log never costs much more than twice what the better path would have.
-  return CutOver{400'000, 3};
+  // qh-bench-scan, which prints a first pass, a later pass (the sections' places known from the
+  // first, so only those that can hold an answer are read) and the index built with N lookups,
+  // for random addresses over the whole module (every section decoded) at N = 1 to 400,000; and
+  // with `symbolize` itself on logs of 1k to 1M lines from a file and from a pipe that pauses
+  // (bench/run_bench.sh). A pass that decodes the whole module costs about a quarter of the
+  // index (27 ms against 94 ms on a quiet machine); a pass over a log whose addresses lie low
+  // in the module decodes only the sections below them and costs well under a millisecond once
+  // the sections' places are known. So passes go on until together they have decoded three
+  // times the module's records (about what the index costs), and one batch of more than
+  // 400,000 addresses (where sorting and answering them costs more than their lookups) goes to
+  // the index at once.
+  return CutOver{400'000, UINT32_MAX, 3.0};
 }
 
 std::size_t TableResolver::Waiting() const {
@@ -40,7 +37,9 @@ void TableResolver::Resolve(std::span<const std::uint32_t> addresses, std::vecto
     return;
   }
   asked_ += addresses.size();
-  if (!index_ && (asked_ > cutOver_.addresses || scans_ >= cutOver_.scans)) {
+  const double recordBytes = static_cast<double>(records_.recordsEnd - records_.recordsBegin);
+  if (!index_ && (asked_ > cutOver_.addresses || scans_ >= cutOver_.scans ||
+                  static_cast<double>(directory_.decodedBytes) > cutOver_.passWork * recordBytes)) {
     index_.emplace(records_);
     scanned_.clear();
   }
@@ -49,7 +48,7 @@ void TableResolver::Resolve(std::span<const std::uint32_t> addresses, std::vecto
     return;
   }
   ++scans_;
-  scanned_ = linetable::ScanModule(records_, addresses);
+  scanned_ = linetable::ScanModule(records_, addresses, &directory_);
   places.clear();
   for (const auto& location : scanned_) {
     places.push_back(location ? std::optional(LinePlace{location->fileName, location->line}) : std::nullopt);

@@ -46,6 +46,8 @@ class IndexResolver final : public AddressResolver {
 struct CutOver {
   std::uint64_t addresses = 0;  // build the index once more addresses than this have been asked
   unsigned scans = 0;           // or once this many passes have been made
+  // or once the passes have decoded more than this many times the bytes of the module's records
+  double passWork = 1e300;
 };
 
 // The cut-over `symbolize` uses, measured on the bench table (its numbers in the .cpp).
@@ -68,6 +70,7 @@ class TableResolver final : public AddressResolver {
   std::uint64_t asked_ = 0;
   unsigned scans_ = 0;
   std::optional<linetable::ModuleIndex> index_;
+  linetable::SectionDirectory directory_;  // learnt by the first pass, for the passes after it
   std::vector<std::optional<linetable::ScannedLocation>> scanned_;  // the last pass's answers
 };
 

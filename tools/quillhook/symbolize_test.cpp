@@ -286,6 +286,7 @@ TEST(Symbolize, ScanPassesAndIndexGiveTheSameOutput) {
         {"passes only", {UINT64_MAX, UINT32_MAX}, false},
         {"index after 100 addresses", {100, UINT32_MAX}, true},
         {"index after three passes", {UINT64_MAX, 3}, true},
+        {"index once the passes have decoded anything", {UINT64_MAX, UINT32_MAX, 0.0}, true},
     };
     for (const auto& path : paths) {
       for (const std::size_t linesPerChunk : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
