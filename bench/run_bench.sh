@@ -143,31 +143,33 @@ PAIRED_RUNS=$PAIRED_RUNS PAIRED_INPUT=$WORK/log100.txt paired "quillhook symboli
 
 # symbolize per line after start-up: runs of the N-line log alternate with runs of the 1-line log
 # (the start-up: the program, the table mapped, the module found and one pass), and the
-# difference of their medians over N is the cost of a line. From a file, and from a pipe whose
-# writer pauses 20 ms after each fifth of the log; its pauses are taken off the wall time (work
-# done during a pause is then not counted, so the pipe's figure is a lower bound).
+# difference of their medians over N is the cost of a line. From a file (wall time), and through
+# a pipe whose writer pauses 20 ms after each fifth of the log (qh-bench-feed): there the
+# processor time quillhook used (user and system), which the pauses and the wake-ups after them
+# do not inflate, and which counts work done while the writer paused.
 PER_LINE_RUNS=${QH_BENCH_PER_LINE_RUNS:-5}
 median() { tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-per_line() { # HOW LINES: prints one line, "how" being file or pipe
-  local how=$1 lines=$2 i start end n_times=() one_times=() pauses=0 log
+per_line() { # HOW LINES: prints one line, HOW being file or pipe
+  local how=$1 lines=$2 i start end wall cpu n_times=() one_times=() log us
   for ((i = 0; i < PER_LINE_RUNS; i++)); do
     for log in "$lines" 1; do
-      start=${EPOCHREALTIME/./}
       if [ "$how" = file ]; then
+        start=${EPOCHREALTIME/./}
         "$BIN/quillhook" symbolize "$WORK/Tabled.exe" < "$WORK/log$log.txt" > /dev/null
+        end=${EPOCHREALTIME/./}
+        us=$(( end - start ))
       else
-        "$BIN/qh-bench-feed" "$WORK/log$log.txt" 5 20 | "$BIN/quillhook" symbolize "$WORK/Tabled.exe" > /dev/null
+        read -r wall cpu <<< "$("$BIN/qh-bench-feed" "$WORK/log$log.txt" 5 20 -- "$BIN/quillhook" symbolize "$WORK/Tabled.exe")"
+        us=$cpu
       fi
-      end=${EPOCHREALTIME/./}
-      if [ "$log" = 1 ]; then one_times+=($(( end - start ))); else n_times+=($(( end - start ))); fi
+      if [ "$log" = 1 ]; then one_times+=("$us"); else n_times+=("$us"); fi
     done
   done
-  # The 1-line log goes in one piece, with no pause; the N-line one pauses four times.
-  if [ "$how" = pipe ]; then pauses=80000; fi
-  awk -v how="$how" -v lines="$lines" -v n="$(echo "${n_times[*]}" | median)" -v one="$(echo "${one_times[*]}" | median)" -v pauses="$pauses" 'BEGIN {
-    us = (n - pauses - one) / lines
-    printf "quillhook symbolize, %d lines from a %s: %.3f s (start-up %.1f ms%s), %.2f us per line after start-up; aim <= 0.5 us: %s\n",
-      lines, how, n / 1e6, one / 1000, pauses ? ", 80 ms of pauses" : "", us, us <= 0.5 ? "met" : "NOT met"
+  awk -v how="$how" -v lines="$lines" -v n="$(echo "${n_times[*]}" | median)" -v one="$(echo "${one_times[*]}" | median)" 'BEGIN {
+    us = (n - one) / lines
+    printf "quillhook symbolize, %d lines %s: %.3f s %s (1 line: %.1f ms), %.2f us per line after start-up; aim <= 0.5 us: %s\n",
+      lines, how == "file" ? "from a file" : "through a pausing pipe", n / 1e6, how == "file" ? "wall" : "processor time",
+      one / 1000, us, us <= 0.5 ? "met" : "NOT met"
   }'
 }
 for lines in 1000 10000 200000 1000000; do

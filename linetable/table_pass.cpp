@@ -37,15 +37,22 @@ class BestEntries {
     return true;
   }
 
-  // The answer for `address`, one of those asked.
-  std::optional<ScannedLocation> Answer(std::uint32_t address, const std::vector<std::string>& sections) const {
-    const auto end = std::upper_bound(asked_.begin(), asked_.end(), address) - asked_.begin();
-    // Each slot holds entries above the addresses of the slots before it: the last found wins.
-    for (auto i = end; i-- > 0;) {
-      const Best& best = best_[static_cast<std::size_t>(i)];
-      if (best.found) return ScannedLocation{sections[best.section], best.entry.line, best.entry.address};
+  // The answers for every address of `addresses`, of which `slots[i]` is the slot of the i-th,
+  // in one sweep over the slots: each is answered with the best of all below it.
+  std::vector<std::optional<ScannedLocation>> Answers(std::span<const std::uint32_t> addresses,
+                                                      const std::vector<std::uint32_t>& slots,
+                                                      const std::vector<std::string>& sections) const {
+    std::vector<const Best*> below(best_.size());
+    const Best* last = nullptr;
+    for (std::size_t i = 0; i < best_.size(); ++i) {
+      if (best_[i].found) last = &best_[i];
+      below[i] = last;
     }
-    return std::nullopt;
+    std::vector<std::optional<ScannedLocation>> locations(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      if (const Best* best = below[slots[i]]) locations[i] = ScannedLocation{sections[best->section], best->entry.line, best->entry.address};
+    }
+    return locations;
   }
 
  private:
@@ -83,13 +90,6 @@ class BestEntries {
 struct ScanSink {
   BestEntries best;
   std::vector<std::string> sections;
-
-  std::vector<std::optional<ScannedLocation>> Answers(std::span<const std::uint32_t> addresses) const {
-    std::vector<std::optional<ScannedLocation>> locations;
-    locations.reserve(addresses.size());
-    for (const std::uint32_t address : addresses) locations.push_back(best.Answer(address, sections));
-    return locations;
-  }
 };
 
 // A section's addresses only grow, as each code adds to the last, unless their sum passes 2^32
@@ -148,11 +148,19 @@ SectionDirectory::Section PassSection(Cursor& records, std::string& fileName, st
   return head;
 }
 
-// The addresses sorted, each once.
-std::vector<std::uint32_t> SortedOnce(std::span<const std::uint32_t> addresses) {
-  std::vector<std::uint32_t> asked(addresses.begin(), addresses.end());
-  std::sort(asked.begin(), asked.end());
-  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+// The addresses sorted, each once; and into `slots`, the place of each address among them.
+std::vector<std::uint32_t> SortedOnce(std::span<const std::uint32_t> addresses, std::vector<std::uint32_t>& slots) {
+  // Each address above its position: one sort gives both.
+  std::vector<std::uint64_t> keys(addresses.size());
+  for (std::size_t i = 0; i < addresses.size(); ++i) keys[i] = std::uint64_t{addresses[i]} << 32 | i;
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::uint32_t> asked;
+  slots.resize(addresses.size());
+  for (const std::uint64_t key : keys) {
+    const auto address = static_cast<std::uint32_t>(key >> 32);
+    if (asked.empty() || asked.back() != address) asked.push_back(address);
+    slots[static_cast<std::uint32_t>(key)] = static_cast<std::uint32_t>(asked.size() - 1);
+  }
   return asked;
 }
 
@@ -206,7 +214,8 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
                                                        std::span<const std::uint32_t> addresses,
                                                        SectionDirectory* directory) {
   if (!records.moduleIndex) return {};
-  BestEntries best(SortedOnce(addresses));
+  std::vector<std::uint32_t> slots;
+  BestEntries best(SortedOnce(addresses, slots));
   const std::uint32_t highest = addresses.empty() ? 0 : *std::max_element(addresses.begin(), addresses.end());
   std::string fileName;
   if (directory != nullptr && directory->complete) {
@@ -217,10 +226,7 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
       Cursor cursor(records.block, records.blockOffset, section.at, records.recordsEnd);
       PassSection(cursor, fileName, highest, s, best, directory->decodedBytes);
     }
-    std::vector<std::optional<ScannedLocation>> locations;
-    locations.reserve(addresses.size());
-    for (const std::uint32_t address : addresses) locations.push_back(best.Answer(address, directory->names));
-    return locations;
+    return best.Answers(addresses, slots, directory->names);
   }
   ScanSink sink{std::move(best), {}};
   SectionDirectory learnt;
@@ -231,7 +237,7 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
                                           sink.best, learnt.decodedBytes));
     sink.sections.push_back(fileName);
   }
-  std::vector<std::optional<ScannedLocation>> locations = sink.Answers(addresses);
+  std::vector<std::optional<ScannedLocation>> locations = sink.best.Answers(addresses, slots, sink.sections);
   if (directory != nullptr) {
     learnt.names = std::move(sink.sections);
     learnt.complete = true;

@@ -17,13 +17,13 @@ CutOver DefaultCutOver() {
   // for random addresses over the whole module (every section decoded) at N = 1 to 400,000; and
   // with `symbolize` itself on logs of 1k to 1M lines from a file and from a pipe that pauses
   // (bench/run_bench.sh). A pass that decodes the whole module costs about a quarter of the
-  // index (27 ms against 94 ms on a quiet machine); a pass over a log whose addresses lie low
-  // in the module decodes only the sections below them and costs well under a millisecond once
-  // the sections' places are known. So passes go on until together they have decoded three
-  // times the module's records (about what the index costs), and one batch of more than
-  // 400,000 addresses (where sorting and answering them costs more than their lookups) goes to
-  // the index at once.
-  return CutOver{400'000, UINT32_MAX, 3.0};
+  // index (27 ms against 94 ms on a quiet machine), and even at 400,000 addresses a pass cost no
+  // more than the index with as many lookups (1.43-1.46 s against 1.60 s, at load 20); a pass
+  // over a log whose addresses lie low in the module decodes only the sections below them and
+  // costs well under a millisecond once the sections' places are known. So passes go on,
+  // however many addresses a batch holds, until together they have decoded three times the
+  // module's records (about what the index costs); from then on the index answers.
+  return CutOver{UINT64_MAX, UINT32_MAX, 3.0};
 }
 
 std::size_t TableResolver::Waiting() const {

@@ -43,17 +43,22 @@ class PendingText {
   // and forgets it.
   void TakeInto(AddressResolver& resolver, std::string& out) {
     resolver.Resolve(addresses_, places_);
-    escaped_.clear();
+    lastName_ = {};
     std::size_t copied = 0;
     for (std::size_t i = 0; i < ends_.size(); ++i) {
       if (!places_[i]) continue;
       out.append(text_, copied, ends_[i] - copied);
       out += " (";
-      // The table's bytes must not reach the terminal raw; each name is escaped once a batch.
+      // The table's bytes must not reach the terminal raw; each name is escaped once. The cache
+      // holds copies: the resolver's names last only until its next call.
       const std::string_view name = places_[i]->fileName;
-      auto known = escaped_.find(name);
-      if (known == escaped_.end()) known = escaped_.emplace(name, EscapeControls(name)).first;
-      out += known->second;
+      if (name.data() != lastName_.data() || name.size() != lastName_.size()) {
+        auto known = escaped_.find(std::string(name));
+        if (known == escaped_.end()) known = escaped_.emplace(std::string(name), EscapeControls(name)).first;
+        lastEscaped_ = &known->second;
+        lastName_ = name;
+      }
+      out += *lastEscaped_;
       out += ':';
       out += std::to_string(places_[i]->line);
       out += ')';
@@ -71,7 +76,10 @@ class PendingText {
   std::vector<std::uint32_t> addresses_;
   std::vector<std::optional<LinePlace>> places_;
   bool inTrace_ = false;  // the line before held an address
-  std::unordered_map<std::string_view, std::string> escaped_;  // the names of this batch, escaped
+  std::unordered_map<std::string, std::string> escaped_;  // every name met, escaped
+  // The last name looked up, within this batch, and its escaped form.
+  std::string_view lastName_;
+  const std::string* lastEscaped_ = nullptr;
 };
 
 // Text beyond this waits no longer, whatever the resolver would let wait: it bounds the memory
