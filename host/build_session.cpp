@@ -9,6 +9,7 @@
 #include "host/text_diff.h"
 #include "linetable/line_table.h"
 #include "platform/ascii_text.h"
+#include "platform/counted.h"
 
 namespace host {
 
@@ -90,7 +91,8 @@ void BuildSession::SendEvent(std::uint8_t code, bool flag, const char* what) {
     throw EventError(code, what, std::nullopt);
   }
   if (int live = LiveHostObjects(); live != 0)
-    out_ << "  note: the package still holds " << live << " host object(s) it did not release\n";
+    out_ << "  note: the package still holds " << platform::Counted(live, "host object", "host objects")
+         << " it did not release\n";
 }
 
 void BuildSession::ReportMaps(const std::string& exePath) {
@@ -151,8 +153,10 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
     std::size_t sections = 0;
     for (const auto& module : table->modules) sections += module.sections.size();
     const std::uint64_t entries = linetable::EntryCount(*table);
-    out_ << "  line table appended to " << exeName << ": " << table->modules.size() << " module(s), "
-         << sections << " section(s), " << entries << " line entries, "
+    out_ << "  line table appended to " << exeName << ": "
+         << platform::Counted(table->modules.size(), "module", "modules") << ", "
+         << platform::Counted(sections, "section", "sections") << ", "
+         << platform::Counted(entries, "line entry", "line entries") << ", "
          << Bytes(afterEvent.size - afterCompile.size) << "\n";
     for (const auto& module : table->modules) {
       out_ << "    " << module.name << ":";

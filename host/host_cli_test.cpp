@@ -111,7 +111,7 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
       {"an entry dialog without an answer is cancelled, and says so",
        {"--click", "Add", "--press", "ok"},
        0,
-       {"entry dialog cancelled 1 time(s): no --entry answer for it\n", "  option set unchanged\n"}},
+       {"entry dialog cancelled 1 time: no --entry answer for it\n", "  option set unchanged\n"}},
       {"the registry key is written whole", {"--press", "ok"}, 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
       {"a bad command line", {"--press", "maybe"}, 64, {}},
       {"an answer without a scripted user", {"--entry", "E=m"}, 64, {}},
@@ -119,7 +119,7 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
        {"--project", "P.dpr", "--click", "Default", "--press", "ok"},
        3,
        {"options dialog closed with OK\n", "cannot be replaced: the file is read-only",
-        "1 error(s) shown while the dialog was open (above)\n", "  default project options unchanged\n"},
+        "1 error shown while the dialog was open (above)\n", "  default project options unchanged\n"},
        true},
   };
   for (const auto& c : cases) {

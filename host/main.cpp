@@ -22,6 +22,7 @@
 #include "host/text_diff.h"
 #include "options/string_list.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/counted.h"
 #include "platform/errors.h"
 #include "platform/files/file_size_limit.h"
 #include "platform/files/replace_lock.h"
@@ -131,7 +132,8 @@ int Run(const Settings& settings, bool build) {
   } catch (const std::exception& e) {
     throw host::RegisterError(e.what());
   }
-  std::cout << "Register: " << services.notifiers().size() << " notifier(s) handed to the host\n";
+  std::cout << "Register: " << platform::Counted(services.notifiers().size(), "notifier", "notifiers")
+            << " handed to the host\n";
   // A package whose Register failed has shown why and handed no notifier: nothing it would do
   // can be shown, and the run is an error, not a success.
   if (services.notifiers().empty()) throw host::RegisterError(std::nullopt);

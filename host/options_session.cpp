@@ -11,6 +11,7 @@
 #include "forms/headless.h"
 #include "host/options_platform.h"
 #include "host/text_diff.h"
+#include "platform/counted.h"
 #include "platform/files/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -189,8 +190,8 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
     const auto& shown = scripted.modalForms();
     const auto entryDialogs = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), "MessageForm"));
     if (entryDialogs > request.entries.size())
-      out << "entry dialog cancelled " << entryDialogs - request.entries.size()
-          << " time(s): no --entry answer for it\n";
+      out << "entry dialog cancelled " << platform::Counted(entryDialogs - request.entries.size(), "time", "times")
+          << ": no --entry answer for it\n";
   }
 
   out << "options dialog closed with " << (result == 1 ? "OK" : "Cancel") << "\n";
@@ -204,7 +205,8 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
   out << (written.empty() ? "  default project options unchanged\n" : "  default project options written:\n");
   if (!written.empty()) PrintIndented(written, out);
   if (watched.errorsShown() > 0) {
-    out << "  " << watched.errorsShown() << " error(s) shown while the dialog was open (above)\n";
+    out << "  " << platform::Counted(watched.errorsShown(), "error", "errors")
+        << " shown while the dialog was open (above)\n";
     return OptionsOutcome::ErrorShown;
   }
   return result == 1 ? OptionsOutcome::Ok : OptionsOutcome::Cancel;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,8 @@ class TableWriter {
   std::uint64_t entries() const { return entries_; }
   // The whole table as bytes.
   std::vector<unsigned char> ToBytes() const;
+  // The table's records alone, without the fillers (and the trailer, once written).
+  std::span<const unsigned char> Records() const { return buffer_.bytes(); }
 
   // A point of the table to come back to.
   struct Mark {

@@ -1,7 +1,9 @@
 // The check a build server makes before it ships an executable: does it carry exactly one line
 // table, does that table decode, and are its records exactly what the append would build from
 // the maps as they are now? The records are built in memory with the builder's own code
-// (BuildLineTable) and compared decoded, so the rule is the builder's.
+// (BuildLineTable), without the fillers, and compared with the executable's table one section
+// at a time, decoded on both sides: the rule is the builder's, and the memory it takes is the
+// records' (a small part of the map), never the whole table decoded or its fillers.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +50,6 @@ struct VerifyReport {
   std::uint64_t otherTableEnd = 0;            // file offset where the earlier table ends, when TwoTables
   std::vector<std::string> mapsRead;          // the maps compared with, in module order
 };
-
-// The first place where `table` and `built` differ, or nullopt when their records are equal.
-std::optional<TableDifference> FirstDifference(const LineTable& table, const LineTable& built);
 
 // Verifies the table of `exePath` against the maps of it and of `dllProjects`, as
 // AppendLineTable(exePath, dllProjects, version) would build it. Throws platform::FileOpenError

@@ -13,13 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const CliCase kAppendCases[] = {
-    {"AppendReportsWhatItWrote", Exe::Fresh, {"append", "Demo.exe", "--dll", "Tools.dpr"}, 0, "2 module(s), 4 section(s), 15 line entries", ""},
+    {"AppendReportsWhatItWrote", Exe::Fresh, {"append", "Demo.exe", "--dll", "Tools.dpr"}, 0, "2 modules, 4 sections, 15 line entries", ""},
     {"AppendTwiceSaysSoAndSucceeds", Exe::Appended, {"append", "Demo.exe"}, 0, "already has a line table", ""},
     {"AppendWithoutExecutableNamesIt", Exe::Fresh, {"append", "Nope.exe"}, 1, "", "Nope.exe: no such file"},
     {"AppendWithMissingDllMapWarns", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "warning 0: The options \"Debug Information\""},
     {"AppendNamesTheMapThatFailed", Exe::Fresh, {"append", "Demo.exe", "--dll", "Gone.dpr"}, 1, "", "Gone.map"},
     // Version 3 maps end at "Program entry point at"; read so, this map's resource list is garbage.
-    {"AppendForVersion4EndsAtBoundResources", Exe::Fresh, {"append", "Demo.exe", "--host-version", "4"}, 0, "1 module(s), 3 section(s), 12 line entries", ""},
+    {"AppendForVersion4EndsAtBoundResources", Exe::Fresh, {"append", "Demo.exe", "--host-version", "4"}, 0, "1 module, 3 sections, 12 line entries", ""},
     {"AppendForVersion3EndsAtEntryPoint", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "warning 2: Corrupted Map File"},
     {"AppendGivesTheMapLineOfAProblem", Exe::Fresh, {"append", "Demo.exe", "--host-version", "3"}, 1, "", "Demo.map:26: a line that is neither"},
     {"UnknownHostVersionIsUsageError", Exe::Fresh, {"append", "Demo.exe", "--host-version", "6"}, 64, "", "6"},

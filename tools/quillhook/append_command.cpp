@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "linetable/line_table.h"
+#include "platform/counted.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
@@ -13,8 +14,10 @@ namespace quillhook {
 namespace {
 
 void PrintSummary(const std::string& exe, const linetable::AppendReport& report) {
-  std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: " << report.modules
-            << " module(s), " << report.sections << " section(s), " << report.entries << " line entries\n";
+  std::cout << exe << ": appended a line table of " << report.tableBytes << " bytes: "
+            << platform::Counted(report.modules, "module", "modules") << ", "
+            << platform::Counted(report.sections, "section", "sections") << ", "
+            << platform::Counted(report.entries, "line entry", "line entries") << '\n';
   for (const std::string& map : report.mapsRead) std::cout << "  read " << map << '\n';
 }
 

@@ -24,7 +24,15 @@ struct Subcommand {
   std::vector<Subcommand> subcommands = {};
 };
 
-using CommandFactory = Subcommand (*)(CLI::App& parent);
+// A subcommand as its parent lists it, and what fills in its options, help and work.
+struct CommandEntry {
+  const char* name;
+  const char* description;
+  Subcommand (*fill)(CLI::App* app);
+
+  // The subcommand, whole.
+  Subcommand Add(CLI::App& parent) const { return fill(parent.add_subcommand(name, description)); }
+};
 
 // --dll and --host-version, the same for append and verify.
 void AddBuildInputOptions(CLI::App& sub, BuildInputs& inputs) {
@@ -43,12 +51,8 @@ void AddBuildInputOptions(CLI::App& sub, BuildInputs& inputs) {
       ->capture_default_str();
 }
 
-Subcommand AddAppendCommand(CLI::App& parent) {
+Subcommand AddAppendCommand(CLI::App* sub) {
   auto options = std::make_shared<AppendOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "append",
-      "Append the line table built from EXE's map file (EXE with its last three characters "
-      "replaced by \"map\") and the DLL projects' map files to EXE, as the IDE does after a link.");
   sub->add_option("EXE", options->exe, "The executable that the link produced")->required();
   AddBuildInputOptions(*sub, options->inputs);
   sub->footer(
@@ -58,11 +62,8 @@ Subcommand AddAppendCommand(CLI::App& parent) {
   return {sub, {[options] { return RunAppend(*options); }, &options->exe, kExitFailure}};
 }
 
-Subcommand AddDumpCommand(CLI::App& parent) {
+Subcommand AddDumpCommand(CLI::App* sub) {
   auto options = std::make_shared<DumpOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "dump", "Show what the line table appended to EXE holds: modules, sections, entry counts, "
-              "sizes, line and address ranges.");
   sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
   sub->add_flag("--json", options->json,
                 "Write JSON: {file, blockOffset, totalSize, modules: [{name, offset, size, "
@@ -75,11 +76,8 @@ Subcommand AddDumpCommand(CLI::App& parent) {
   return {sub, {[options] { return RunDump(*options); }, &options->exe, kExitFailure}};
 }
 
-Subcommand AddLookupCommand(CLI::App& parent) {
+Subcommand AddLookupCommand(CLI::App* sub) {
   auto options = std::make_shared<LookupOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "lookup", "Show the module, source file and line of each ADDRESS, from the line table "
-                "appended to EXE.");
   sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
   sub->add_option("ADDRESS", options->addresses,
                   "A code address: 0001:00044F40 (segment:offset as the map prints it), "
@@ -118,9 +116,8 @@ constexpr const char* kOptionsExitCodes =
     "Exit codes: 0 success; 1 the file cannot be read or written (the message names it); 64 a bad "
     "command line.";
 
-Subcommand AddOptionsShowCommand(CLI::App& group) {
+Subcommand AddOptionsShowCommand(CLI::App* app) {
   auto options = std::make_shared<OptionsShowOptions>();
-  CLI::App* app = group.add_subcommand("show", "Print the option set as it loads from FILE.");
   app->add_option("file", options->file, "the option file (a project's .dof, the host's DefProj.dof...)")->required();
   app->add_flag("--json", options->json, "one JSON object instead of one line per key");
   app->footer(std::string("Values that came from a default (a missing key, or one that is not an "
@@ -150,10 +147,9 @@ std::vector<std::pair<SetArgument, std::string>> InCommandLineOrder(const CLI::A
   return arguments;
 }
 
-Subcommand AddOptionsSetCommand(CLI::App& group) {
+Subcommand AddOptionsSetCommand(CLI::App* app) {
   auto options = std::make_shared<OptionsSetOptions>();
   auto words = std::make_shared<SetWords>();
-  CLI::App* app = group.add_subcommand("set", "Change options of FILE and save it.");
   app->add_option("file", options->file, "the option file; created when missing")->required();
   words->arguments[app->add_option(
       "assignments", words->assignments,
@@ -182,18 +178,15 @@ Subcommand AddOptionsSetCommand(CLI::App& group) {
   return {app, {[options] { return RunOptionsSet(*options); }, &options->file}};
 }
 
-Subcommand AddOptionsResetCommand(CLI::App& group) {
+Subcommand AddOptionsResetCommand(CLI::App* app) {
   auto file = std::make_shared<std::string>();
-  CLI::App* app = group.add_subcommand("reset", "Save the default option set into FILE.");
   app->add_option("file", *file, "the option file; created when missing")->required();
   app->footer(std::string("The file's other sections and lines keep their bytes.\n") + kOptionsExitCodes);
   return {app, {[file] { return RunOptionsReset(*file); }, file.get()}};
 }
 
-Subcommand AddOptionsEditCommand(CLI::App& group) {
+Subcommand AddOptionsEditCommand(CLI::App* app) {
   auto file = std::make_shared<std::string>();
-  CLI::App* app = group.add_subcommand(
-      "edit", "Edit the option set of FILE in the options dialog; OK saves it into FILE.");
   app->add_option("file", *file, "the option file; a missing one starts from the defaults")->required();
   app->footer(
       "Without the IDE there is no project: DLL projects are kept as full paths and \"Default\" "
@@ -205,29 +198,31 @@ Subcommand AddOptionsEditCommand(CLI::App& group) {
 }
 
 // The options subcommands, in the order --help lists them.
-constexpr CommandFactory kOptionsCommands[] = {
-    AddOptionsShowCommand,
-    AddOptionsSetCommand,
-    AddOptionsResetCommand,
-    AddOptionsEditCommand,
+constexpr CommandEntry kOptionsCommands[] = {
+    {"show",
+     "Print the option set as it loads from FILE.",
+     AddOptionsShowCommand},
+    {"set",
+     "Change options of FILE and save it.",
+     AddOptionsSetCommand},
+    {"reset",
+     "Save the default option set into FILE.",
+     AddOptionsResetCommand},
+    {"edit",
+     "Edit the option set of FILE in the options dialog; OK saves it into FILE.",
+     AddOptionsEditCommand},
 };
 
-Subcommand AddOptionsCommand(CLI::App& parent) {
-  CLI::App* app = parent.add_subcommand(
-      "options", "Show or change the logging option set of an option file.");
+Subcommand AddOptionsCommand(CLI::App* app) {
   app->require_subcommand(1);
   app->footer(std::string("Run 'quillhook options COMMAND --help' for a command's options.\n") + kOptionsExitCodes);
   Subcommand group{app, {}};
-  for (CommandFactory factory : kOptionsCommands) group.subcommands.push_back(factory(*app));
+  for (const CommandEntry& entry : kOptionsCommands) group.subcommands.push_back(entry.Add(*app));
   return group;
 }
 
-Subcommand AddSymbolizeCommand(CLI::App& parent) {
+Subcommand AddSymbolizeCommand(CLI::App* sub) {
   auto options = std::make_shared<SymbolizeOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "symbolize",
-      "Copy standard input to standard output, adding \" (Unit1.pas:29)\" after each address "
-      "written 0001:00044F40, $00044F40 or 0x44F40 that the line table of EXE resolves.");
   sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
   sub->add_option("--module", options->module,
                   "Resolve in this module of the table (e.g. Tools.dpr) instead of the "
@@ -247,10 +242,8 @@ Subcommand AddSymbolizeCommand(CLI::App& parent) {
   return {sub, {[options] { return RunSymbolize(*options); }, &options->exe, kExitTable}};
 }
 
-Subcommand AddUsesCommand(CLI::App& parent) {
+Subcommand AddUsesCommand(CLI::App* app) {
   auto options = std::make_shared<UsesOptions>();
-  CLI::App* app = parent.add_subcommand(
-      "uses", "Make a program's uses clause name the runtime unit (on) or not (off).");
   app->add_option("state", options->state, "on: logging on, the unit is named; off: taken out")
       ->required()
       ->check(CLI::IsMember({"on", "off"}));
@@ -264,12 +257,8 @@ Subcommand AddUsesCommand(CLI::App& parent) {
   return {app, {[options] { return RunUses(*options); }, &options->program, kExitFailure}};
 }
 
-Subcommand AddVerifyCommand(CLI::App& parent) {
+Subcommand AddVerifyCommand(CLI::App* sub) {
   auto options = std::make_shared<VerifyOptions>();
-  CLI::App* sub = parent.add_subcommand(
-      "verify",
-      "Check that EXE carries exactly one line table, that it decodes, and that its records are "
-      "exactly what 'append' would build from the maps as they are now.");
   sub->add_option("EXE", options->exe, "The executable to check")->required();
   AddBuildInputOptions(*sub, options->inputs);
   sub->add_flag("--json", options->json, "one JSON object on standard output instead of a line");
@@ -282,14 +271,33 @@ Subcommand AddVerifyCommand(CLI::App& parent) {
 }
 
 // The subcommands, in the order --help lists them.
-constexpr CommandFactory kCommands[] = {
-    AddAppendCommand,
-    AddDumpCommand,
-    AddLookupCommand,
-    AddOptionsCommand,
-    AddSymbolizeCommand,
-    AddUsesCommand,
-    AddVerifyCommand,
+constexpr CommandEntry kCommands[] = {
+    {"append",
+     "Append the line table built from EXE's map file (EXE with its last three characters "
+      "replaced by \"map\") and the DLL projects' map files to EXE, as the IDE does after a link.",
+     AddAppendCommand},
+    {"dump",
+     "Show what the line table appended to EXE holds: modules, sections, entry counts, "
+              "sizes, line and address ranges.",
+     AddDumpCommand},
+    {"lookup",
+     "Show the module, source file and line of each ADDRESS, from the line table "
+                "appended to EXE.",
+     AddLookupCommand},
+    {"options",
+     "Show or change the logging option set of an option file.",
+     AddOptionsCommand},
+    {"symbolize",
+     "Copy standard input to standard output, adding \" (Unit1.pas:29)\" after each address "
+      "written 0001:00044F40, $00044F40 or 0x44F40 that the line table of EXE resolves.",
+     AddSymbolizeCommand},
+    {"uses",
+     "Make a program's uses clause name the runtime unit (on) or not (off).",
+     AddUsesCommand},
+    {"verify",
+     "Check that EXE carries exactly one line table, that it decodes, and that its records are "
+      "exactly what 'append' would build from the maps as they are now.",
+     AddVerifyCommand},
 };
 
 // A word where a subcommand is due that names none: CLI11 acts on --help before it looks at such
@@ -336,8 +344,15 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       "Exit codes: 0 success; 1 the subcommand's own failure (see its --help); 2 a damaged line "
       "table; 64 a bad command line.\nRun 'quillhook COMMAND --help' for a command's options.");
 
+  // Only the subcommand the command line names is built whole (its options, checks and help):
+  // the others are there by name and description, for the list of --help and for the check of
+  // an unknown word, and cannot be chosen. Building every parser costs most of a start.
+  const std::string_view named = argc > 1 ? argv[1] : "";
   std::vector<Subcommand> commands;
-  for (CommandFactory factory : kCommands) commands.push_back(factory(app));
+  for (const CommandEntry& entry : kCommands) {
+    if (named == entry.name) commands.push_back(entry.Add(app));
+    else app.add_subcommand(entry.name, entry.description);
+  }
 
   if (const std::string unknown = UnknownSubcommand(app, argc, argv); !unknown.empty()) {
     PrintError(unknown);

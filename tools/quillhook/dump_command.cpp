@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "linetable/line_table.h"
+#include "platform/counted.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
@@ -46,17 +47,19 @@ std::uint64_t SectionEnd(const linetable::ModuleRecord& module, std::size_t inde
 
 void PrintText(const std::string& exe, const linetable::LineTable& table) {
   std::cout << EscapeControls(exe) << ": line table at file offset " << table.blockOffset << ", "
-            << table.totalSize + 8ull << " bytes with the trailer, " << table.modules.size()
-            << " module(s); offsets below count from the start of the table\n";
+            << table.totalSize + 8ull << " bytes with the trailer, "
+            << platform::Counted(table.modules.size(), "module", "modules")
+            << "; offsets below count from the start of the table\n";
   for (const auto& module : table.modules) {
     std::cout << "module " << EscapeControls(module.name) << " at " << module.offset << ": "
-              << module.sections.size() << " section(s), " << linetable::EntryCount(module)
-              << " entries, " << module.size << " bytes of section records\n";
+              << platform::Counted(module.sections.size(), "section", "sections") << ", "
+              << platform::Counted(linetable::EntryCount(module), "entry", "entries") << ", " << module.size
+              << " bytes of section records\n";
     for (std::size_t i = 0; i < module.sections.size(); ++i) {
       const auto& section = module.sections[i];
       const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
       std::cout << "  " << EscapeControls(section.fileName) << " at " << section.offset << ": "
-                << section.entries.size() << " entries in " << facts.bytes << " bytes, lines "
+                << platform::Counted(section.entries.size(), "entry", "entries") << " in " << facts.bytes << " bytes, lines "
                 << facts.lowLine << "-" << facts.highLine << ", addresses "
                 << Hex8(facts.lowAddress) << "-" << Hex8(facts.highAddress) << '\n';
     }
