@@ -6,9 +6,11 @@
 #include "forms/export.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "forms/types.h"
+#include "platform/errors.h"
 #include "platform/message_box/message_box.h"
 
 namespace forms {
@@ -31,6 +33,18 @@ class QH_FORMS_API Peer {
   virtual void Invalidate() {}
 };
 
+// No window can be shown: there is no display to show it on (no X server or Wayland
+// compositor to reach, no desktop). The message is "no display to show the dialog on (REASON)".
+class QH_FORMS_API NoDisplayError : public platform::Error {
+ public:
+  explicit NoDisplayError(std::string reason);
+  // Why, in a few words ("DISPLAY is not set").
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
 // Which button of a question is the default (Enter).
 enum class DefaultButton { First, Second };
 
@@ -39,7 +53,8 @@ class QH_FORMS_API Backend {
   virtual ~Backend() = default;
 
   // Makes the peer of `control`, whose parent's peer is `parent` (nullptr for a form). The
-  // peer reads the control's state (bounds, caption, font, ...) when it is made.
+  // peer reads the control's state (bounds, caption, font, ...) when it is made. Throws
+  // NoDisplayError when there is no display to show a window on.
   virtual std::unique_ptr<Peer> CreatePeer(TControl& control, Peer* parent) = 0;
 
   // Shows `form` (its peers exist) modally and processes user input until form.ModalResult()

@@ -14,9 +14,13 @@ TControl::~TControl() {
 }
 
 TForm* TControl::Form() {
-  TControl* control = this;
+  return const_cast<TForm*>(static_cast<const TControl*>(this)->Form());
+}
+
+const TForm* TControl::Form() const {
+  const TControl* control = this;
   while (control->parent_) control = control->parent_;
-  return control->Kind() == ControlKind::Form ? static_cast<TForm*>(control) : nullptr;
+  return control->Kind() == ControlKind::Form ? static_cast<const TForm*>(control) : nullptr;
 }
 
 TControl* TControl::FindControl(std::string_view name) {
@@ -83,6 +87,8 @@ TModalResult TForm::ShowModal() {
     peersMade_ = true;
   }
   modalResult_ = TModalResult::None;
+  // The backend reports where the focus goes once the form is up.
+  UserFocus(nullptr);
   if (OnShow) OnShow(this);
   showing_ = true;
   struct Hide {
@@ -97,8 +103,8 @@ TModalResult TForm::ShowModal() {
 
 namespace {
 
-// The first enabled button below `control` for which `wanted` holds, in creation order.
-TButton* FindButton(TControl& control, bool (TButton::*wanted)() const) {
+// The first button below `control` for which `wanted` holds, in creation order.
+TButton* FindButton(const TControl& control, bool (TButton::*wanted)() const) {
   for (auto& child : control.Controls()) {
     if (child->Kind() == ControlKind::Button) {
       auto* button = static_cast<TButton*>(child.get());
@@ -109,10 +115,33 @@ TButton* FindButton(TControl& control, bool (TButton::*wanted)() const) {
   return nullptr;
 }
 
+bool Is(const TControl* control, ControlKind kind) { return control && control->Kind() == kind; }
+
 }  // namespace
 
+TButton* TForm::ShownDefaultButton() const {
+  if (Is(activeControl_, ControlKind::Button)) return static_cast<TButton*>(activeControl_);
+  if (Is(activeControl_, ControlKind::SpeedButton)) return nullptr;
+  return FindButton(*this, &TButton::Default);
+}
+
+void TForm::UserFocus(TControl* control) {
+  if (control == activeControl_) return;
+  TControl* shownBefore = ShownDefaultButton();
+  activeControl_ = control;
+  TControl* shownNow = ShownDefaultButton();
+  if (shownBefore == shownNow) return;
+  if (shownBefore) shownBefore->Changed();
+  if (shownNow) shownNow->Changed();
+}
+
 void TForm::UserEnter() {
-  if (TButton* button = FindButton(*this, &TButton::Default)) button->UserClick();
+  if (Is(activeControl_, ControlKind::Memo)) return;
+  if (Is(activeControl_, ControlKind::SpeedButton)) {
+    static_cast<TSpeedButton*>(activeControl_)->UserClick();
+  } else if (TButton* button = ShownDefaultButton()) {
+    button->UserClick();
+  }
 }
 
 void TForm::UserEscape() {

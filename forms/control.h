@@ -18,6 +18,7 @@
 
 namespace forms {
 
+class TButton;
 class TForm;
 
 // Which kind of control an object is, so that a backend knows which native object to make.
@@ -43,6 +44,7 @@ class QH_FORMS_API TControl {
   const std::vector<std::unique_ptr<TControl>>& Controls() const { return children_; }
   // The form the control sits on (itself for a form).
   TForm* Form();
+  const TForm* Form() const;
   // This control or the first one below it named `name`; nullptr when there is none.
   TControl* FindControl(std::string_view name);
 
@@ -111,8 +113,20 @@ class QH_FORMS_API TForm : public TControl {
   TModalResult ShowModal();
   bool Showing() const { return showing_; }
 
-  // The user pressed Enter outside a multi-line edit: clicks the default button when it is
-  // enabled; nothing otherwise.
+  // The control that has the keyboard focus, as the backend last reported it; nullptr when
+  // none of the form's controls has it (or none was reported since the form was shown).
+  TControl* ActiveControl() const { return activeControl_; }
+  // The keyboard focus went to `control`, one of the form's controls (nullptr: to none of
+  // them). The push buttons whose default look this changes are told (ShownDefaultButton).
+  void UserFocus(TControl* control);
+  // The push button drawn as the default one, the one Enter presses (Windows' rule): the
+  // focused push button while it has the focus; none while a flat button has it (Enter
+  // presses that one, which has no default look); otherwise the form's Default button.
+  TButton* ShownDefaultButton() const;
+
+  // The user pressed Enter: clicks the focused button (push or flat) while a button has the
+  // focus; otherwise the default button when it is enabled. Nothing while a memo has the focus
+  // (Enter makes a new line there; backends leave it to the memo).
   void UserEnter();
   // The user pressed Esc: clicks the cancel button, or closes with Cancel without one.
   void UserEscape();
@@ -127,6 +141,7 @@ class QH_FORMS_API TForm : public TControl {
  private:
   TFont font_;
   TModalResult modalResult_ = TModalResult::None;
+  TControl* activeControl_ = nullptr;
   bool peersMade_ = false;
   bool showing_ = false;
 };

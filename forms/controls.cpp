@@ -28,6 +28,11 @@ void TCheckBox::UserClick() {
 TButton::TButton(TControl* parent, std::string name, TBounds bounds, TBitBtnKind kind)
     : TControl(parent, std::move(name), bounds), kind_(kind) {}
 
+bool TButton::ShownAsDefault() const {
+  const TForm* form = Form();
+  return form && form->ShownDefaultButton() == this;
+}
+
 void TButton::UserClick() {
   if (!Enabled()) return;
   HandleUserAction([this] {

@@ -56,8 +56,12 @@ class QH_FORMS_API TButton : public TControl {
   ControlKind Kind() const override { return ControlKind::Button; }
 
   TBitBtnKind ButtonKind() const { return kind_; }
+  // The form's default button (OK kind), which Enter presses when no button has the focus.
   bool Default() const { return kind_ == TBitBtnKind::OK; }
   bool Cancel() const { return kind_ == TBitBtnKind::Cancel; }
+  // Drawn as the default button now: the focused push button, or the Default one while the
+  // focus is on no button (TForm::ShownDefaultButton). The peer reads it on StateChanged.
+  bool ShownAsDefault() const;
   TNotifyEvent OnClick;
 
   // The user clicked the button (an enabled one): the form's modal result is set from the kind,

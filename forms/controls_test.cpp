@@ -9,15 +9,27 @@
 namespace forms {
 namespace {
 
-// A form with an OK and a Cancel button, a check box and an edit, shown through the headless
-// backend.
+// A form with an OK and a Cancel button, a check box, an edit, a memo and a flat button, shown
+// through the headless backend.
 struct SmallForm {
-  TForm form{"Small", {0, 0, 200, 100}};
+  TForm form{"Small", {0, 0, 200, 160}};
   TCheckBox* box = TControl::Make<TCheckBox>(form, "Box", TBounds{8, 8, 100, 17});
   TEdit* edit = TControl::Make<TEdit>(form, "Edit", TBounds{8, 30, 100, 21});
-  TButton* ok = TControl::Make<TButton>(form, "OK", TBounds{8, 60, 75, 25}, TBitBtnKind::OK);
-  TButton* cancel = TControl::Make<TButton>(form, "Cancel", TBounds{90, 60, 75, 25}, TBitBtnKind::Cancel);
+  TMemo* notes = TControl::Make<TMemo>(form, "Notes", TBounds{8, 60, 100, 40});
+  TSpeedButton* flat = TControl::Make<TSpeedButton>(form, "Flat", TBounds{120, 60, 60, 22});
+  TButton* ok = TControl::Make<TButton>(form, "OK", TBounds{8, 120, 75, 25}, TBitBtnKind::OK);
+  TButton* cancel = TControl::Make<TButton>(form, "Cancel", TBounds{90, 120, 75, 25}, TBitBtnKind::Cancel);
 };
+
+// Where a test puts the keyboard focus in a SmallForm.
+using FocusOn = TControl* (*)(SmallForm&);
+constexpr FocusOn kNoControl = [](SmallForm&) -> TControl* { return nullptr; };
+constexpr FocusOn kBox = [](SmallForm& f) -> TControl* { return f.box; };
+constexpr FocusOn kEdit = [](SmallForm& f) -> TControl* { return f.edit; };
+constexpr FocusOn kNotes = [](SmallForm& f) -> TControl* { return f.notes; };
+constexpr FocusOn kFlat = [](SmallForm& f) -> TControl* { return f.flat; };
+constexpr FocusOn kOk = [](SmallForm& f) -> TControl* { return f.ok; };
+constexpr FocusOn kCancel = [](SmallForm& f) -> TControl* { return f.cancel; };
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -189,6 +201,109 @@ TEST_F(ControlsTest, ShowModalRunsOnShowThenTheUserAndEndsWithTheButtonsResult) 
     EXPECT_EQ(events.front(), "show") << c.name;
     EXPECT_FALSE(f.form.Showing()) << c.name;
   }
+}
+
+TEST_F(ControlsTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+  const struct {
+    const char* name;
+    FocusOn focus;
+    bool okEnabled;
+    std::string clicked;
+    TModalResult resultAfterEnter;
+  } cases[] = {
+      {"no control focused: the default button", kNoControl, true, "OK", TModalResult::OK},
+      {"the edit focused: the default button", kEdit, true,
+       "OK", TModalResult::OK},
+      {"the check box focused: the default button", kBox,
+       true, "OK", TModalResult::OK},
+      {"the edit focused, the default button disabled: nothing",
+       kEdit, false, "", TModalResult::None},
+      {"the cancel button focused: cancel", kCancel, true,
+       "Cancel", TModalResult::Cancel},
+      {"the default button focused: itself", kOk, true, "OK",
+       TModalResult::OK},
+      {"a flat button focused: it, and the form stays open",
+       kFlat, true, "Flat", TModalResult::None},
+      {"the memo focused: no button (Enter is a new line there)",
+       kNotes, true, "", TModalResult::None},
+  };
+  for (const auto& c : cases) {
+    SmallForm f;
+    std::string clicked;
+    f.ok->OnClick = [&](TControl*) { clicked += "OK"; };
+    f.cancel->OnClick = [&](TControl*) { clicked += "Cancel"; };
+    f.flat->OnClick = [&](TControl*) { clicked += "Flat"; };
+    f.ok->SetEnabled(c.okEnabled);
+    TModalResult afterEnter = TModalResult::None;
+    backend.QueueModal([&](TForm& form) {
+      form.UserFocus(c.focus(f));
+      form.UserEnter();
+      afterEnter = form.ModalResult();
+    });
+    f.form.ShowModal();
+    EXPECT_EQ(clicked, c.clicked) << c.name;
+    EXPECT_EQ(afterEnter, c.resultAfterEnter) << c.name;
+  }
+}
+
+// A backend whose peers record, for each push button told of a change, whether it is then
+// drawn as the default button.
+class DefaultLookBackend : public HeadlessBackend {
+ public:
+  std::unique_ptr<Peer> CreatePeer(TControl& control, Peer*) override {
+    return std::make_unique<LookPeer>(control, told);
+  }
+  std::vector<std::string> told;
+
+ private:
+  class LookPeer : public Peer {
+   public:
+    LookPeer(TControl& control, std::vector<std::string>& told) : control_(control), told_(told) {}
+    void StateChanged() override {
+      if (control_.Kind() == ControlKind::Button)
+        told_.push_back(control_.Name() + (static_cast<TButton&>(control_).ShownAsDefault() ? " default" : " plain"));
+    }
+
+   private:
+    TControl& control_;
+    std::vector<std::string>& told_;
+  };
+};
+
+TEST(DefaultButtonLook, TheFocusedPushButtonIsDrawnAsTheDefaultAndTheDefaultOneAgainOnceTheFocusLeavesButtons) {
+  DefaultLookBackend backend;
+  ScopedBackend installed{backend};
+  SmallForm f;
+  // In order: each row starts where the row before left the focus.
+  const struct {
+    const char* name;
+    FocusOn focus;
+    const char* shown;  // the button drawn as the default, "" for none
+    std::vector<std::string> told;
+  } steps[] = {
+      {"the edit: the default button", kEdit, "OK", {}},
+      {"the cancel button: it, no longer the default one",
+       kCancel, "Cancel", {"OK plain", "Cancel default"}},
+      {"the default button: itself", kOk, "OK",
+       {"Cancel plain", "OK default"}},
+      {"a flat button: no push button (Enter presses the flat one)",
+       kFlat, "", {"OK plain"}},
+      {"the memo: the default button again", kNotes, "OK",
+       {"OK default"}},
+      {"none of the form's controls: the default button", kNoControl, "OK", {}},
+  };
+  backend.QueueModal([&](TForm& form) {
+    for (const auto& step : steps) {
+      backend.told.clear();
+      form.UserFocus(step.focus(f));
+      TButton* shown = form.ShownDefaultButton();
+      EXPECT_EQ(shown ? shown->Name() : "", step.shown) << step.name;
+      EXPECT_EQ(f.ok->ShownAsDefault(), shown == f.ok) << step.name;
+      EXPECT_EQ(f.cancel->ShownAsDefault(), shown == f.cancel) << step.name;
+      EXPECT_EQ(backend.told, step.told) << step.name;
+    }
+  });
+  f.form.ShowModal();
 }
 
 TEST_F(ControlsTest, AnErrorInAUserStartedHandlerIsShownAndTheButtonStillClosesTheForm) {

@@ -6,21 +6,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <cstdlib>
 
 #include "forms/controls.h"
 #include "forms/qt/qt_form_dialog.h"
 #include "forms/qt/qt_peer.h"
 
 namespace forms::qt {
-
-bool DisplayAvailable() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
 
 QString QtNameFilter(std::string_view filter) {
   const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
@@ -114,8 +105,7 @@ class QtBackend : public Backend {
 
   void EnsureApplication() {
     if (QApplication::instance()) return;
-    if (!DisplayAvailable())
-      throw NoDisplayError("no display to show the dialog on: DISPLAY and WAYLAND_DISPLAY are not set");
+    if (std::optional<std::string> why = WhyNoDisplay()) throw NoDisplayError(*why);
     static int argc = 1;
     static char name[] = "quillhook";
     static char* argv[] = {name, nullptr};

@@ -2,6 +2,7 @@
 // QTest. What the controls do is tested headless (forms/controls_test.cpp); these prove that
 // clicks, keys, tabs and the close box reach the controls, and that what the program sets shows.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -22,7 +23,8 @@ using forms::TModalResult;
 using forms::qt::WidgetOf;
 using forms::qt::test::WhenModal;
 
-// Two pages, an edit on the first and a check box on the second, and OK and Cancel below.
+// Two pages, an edit, a memo and a flat button on the first and a check box on the second, and
+// OK and Cancel below.
 struct TestForm {
   TestForm() {
     form.SetCaption("Test Form");
@@ -36,19 +38,38 @@ struct TestForm {
   forms::TTabSheet* first = TControl::Make<forms::TTabSheet>(*pages, "First", TBounds{});
   forms::TTabSheet* second = TControl::Make<forms::TTabSheet>(*pages, "Second", TBounds{});
   forms::TEdit* edit = TControl::Make<forms::TEdit>(*first, "Edit", TBounds{8, 8, 120, 21});
+  forms::TMemo* memo = TControl::Make<forms::TMemo>(*first, "Memo", TBounds{8, 36, 120, 60});
+  forms::TSpeedButton* flat = TControl::Make<forms::TSpeedButton>(*first, "Flat", TBounds{140, 8, 80, 22});
   forms::TCheckBox* box = TControl::Make<forms::TCheckBox>(*second, "Box", TBounds{8, 8, 120, 17});
   forms::TButton* ok = TControl::Make<forms::TButton>(form, "OK", TBounds{136, 160, 75, 25}, forms::TBitBtnKind::OK);
   forms::TButton* cancel =
       TControl::Make<forms::TButton>(form, "Cancel", TBounds{216, 160, 75, 25}, forms::TBitBtnKind::Cancel);
 };
 
-// How the user leaves the form.
-enum class Leave { ClickOk, ClickCancel, EnterInTheEdit, EnterOnCancel, Esc, CloseBox };
+// How the user leaves the form (or, for the Enter keys that close nothing, what else happens
+// before the close box).
+enum class Leave { ClickOk, ClickCancel, EnterInTheEdit, EnterOnCancel, EnterOnFlat, EnterInTheMemo, Esc, CloseBox };
+
+// Where the keyboard focus goes in TestForm.
+enum class FocusOn { Edit, Memo, Flat, Ok, Cancel, Tabs };
+
+QWidget* WidgetTakingFocus(const TestForm& f, FocusOn on) {
+  switch (on) {
+    case FocusOn::Edit: return WidgetOf(*f.edit);
+    case FocusOn::Memo: return WidgetOf(*f.memo);
+    case FocusOn::Flat: return WidgetOf(*f.flat);
+    case FocusOn::Ok: return WidgetOf(*f.ok);
+    case FocusOn::Cancel: return WidgetOf(*f.cancel);
+    case FocusOn::Tabs: return WidgetOf(*f.pages)->findChild<QTabBar*>();
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 Q_DECLARE_METATYPE(forms::TModalResult)
 Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(FocusOn)
 
 class QtBackendWiring : public QObject {
   Q_OBJECT
@@ -73,6 +94,10 @@ class QtBackendWiring : public QObject {
     QTest::newRow("enter in the edit clicks the default button") << Leave::EnterInTheEdit << TModalResult::OK << "OK";
     QTest::newRow("enter on the focused cancel button clicks it") << Leave::EnterOnCancel << TModalResult::Cancel
                                                                    << "Cancel";
+    QTest::newRow("enter on the focused flat button clicks it, and the form stays open")
+        << Leave::EnterOnFlat << TModalResult::Cancel << "Flat";
+    QTest::newRow("enter in the memo is a new line, and the form stays open")
+        << Leave::EnterInTheMemo << TModalResult::Cancel << "";
     QTest::newRow("esc clicks the cancel button") << Leave::Esc << TModalResult::Cancel << "Cancel";
     QTest::newRow("the close box cancels without a click") << Leave::CloseBox << TModalResult::Cancel << "";
   }
@@ -85,6 +110,7 @@ class QtBackendWiring : public QObject {
     QString seen;
     f.ok->OnClick = [&](TControl*) { seen += "OK"; };
     f.cancel->OnClick = [&](TControl*) { seen += "Cancel"; };
+    f.flat->OnClick = [&](TControl*) { seen += "Flat"; };
     WhenModal([&](QWidget* window) {
       switch (leave) {
         case Leave::ClickOk: QTest::mouseClick(WidgetOf(*f.ok), Qt::LeftButton); break;
@@ -97,6 +123,19 @@ class QtBackendWiring : public QObject {
           WidgetOf(*f.cancel)->setFocus();
           QTest::keyClick(WidgetOf(*f.cancel), Qt::Key_Return);
           break;
+        case Leave::EnterOnFlat:
+          WidgetOf(*f.flat)->setFocus(Qt::TabFocusReason);
+          QTest::keyClick(WidgetOf(*f.flat), Qt::Key_Return);
+          QVERIFY(window->isVisible());
+          break;
+        case Leave::EnterInTheMemo:
+          WidgetOf(*f.memo)->setFocus(Qt::TabFocusReason);
+          QTest::keyClicks(WidgetOf(*f.memo), "a");
+          QTest::keyClick(WidgetOf(*f.memo), Qt::Key_Return);
+          QTest::keyClicks(WidgetOf(*f.memo), "b");
+          QCOMPARE(f.memo->Text(), std::string("a\r\nb"));
+          QVERIFY(window->isVisible());
+          break;
         case Leave::Esc: QTest::keyClick(window, Qt::Key_Escape); break;
         case Leave::CloseBox: window->close(); break;
       }
@@ -106,6 +145,37 @@ class QtBackendWiring : public QObject {
     QCOMPARE(f.form.ShowModal(), result);
     QCOMPARE(seen, clicked);
     QVERIFY(!WidgetOf(f.form)->isVisible());
+  }
+
+  void theFocusedPushButtonIsDrawnAsTheDefault() {
+    TestForm f;
+    // In order: each row starts where the row before left the focus. "" is no push button.
+    const struct {
+      const char* name;
+      FocusOn focus;
+      QString shown;
+    } steps[] = {
+        {"the edit: the default button", FocusOn::Edit, "OK"},
+        {"the cancel button: it", FocusOn::Cancel, "Cancel"},
+        {"the memo: the default button again", FocusOn::Memo, "OK"},
+        {"a flat button: no push button (Enter presses the flat one)", FocusOn::Flat, ""},
+        {"the page tabs: the default button again", FocusOn::Tabs, "OK"},
+        {"the default button: itself", FocusOn::Ok, "OK"},
+    };
+    WhenModal([&](QWidget* window) {
+      auto* ok = static_cast<QPushButton*>(WidgetOf(*f.ok));
+      auto* cancel = static_cast<QPushButton*>(WidgetOf(*f.cancel));
+      QVERIFY(ok->isDefault());
+      for (const auto& step : steps) {
+        WidgetTakingFocus(f, step.focus)->setFocus(Qt::TabFocusReason);
+        QVERIFY2(WidgetTakingFocus(f, step.focus)->hasFocus(), step.name);
+        const QString shown = ok->isDefault() ? "OK" : cancel->isDefault() ? "Cancel" : "";
+        QCOMPARE(step.name + (": " + shown), step.name + (": " + step.shown));
+        QVERIFY2(!(ok->isDefault() && cancel->isDefault()), step.name);
+      }
+      window->close();
+    });
+    f.form.ShowModal();
   }
 
   void keysIntoAnEdit_data() {

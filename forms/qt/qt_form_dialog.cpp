@@ -1,7 +1,6 @@
 #include "forms/qt/qt_form_dialog.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -62,9 +61,14 @@ KeyStroke StrokeOf(const QKeyEvent& event) {
 }  // namespace
 
 bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+  if ((event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn) || !watched->isWidgetType() ||
       static_cast<QWidget*>(watched)->window() != this)
     return false;
+  if (event->type() == QEvent::FocusIn) {
+    TControl* control = ControlOf(static_cast<QWidget*>(watched));
+    form_.UserFocus(control == &form_ ? nullptr : control);
+    return false;
+  }
   const auto step = PageStepOfKey(StrokeOf(*static_cast<QKeyEvent*>(event)));
   return step && form_.UserPageKey(*step);
 }
@@ -78,12 +82,9 @@ void FormDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // Enter on a focused button is that button's click; elsewhere it is the default button's.
-      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-      } else {
-        form_.UserEnter();
-      }
+      // Which button Enter presses is the form's rule (TForm::UserEnter); a memo keeps its
+      // Enter for a new line and never lets it come here.
+      form_.UserEnter();
       return;
     case Qt::Key_Escape:
       form_.UserEscape();

@@ -20,7 +20,7 @@ std::string FromQt(const QString& text);
 // A peer that owns one widget (deleted with the peer unless a parent widget went first).
 class QtPeer : public Peer {
  public:
-  QtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {}
+  QtPeer(TControl& control, QWidget* widget);
   ~QtPeer() override { delete widget_.data(); }
   QWidget* widget() const { return widget_.data(); }
   // Where children's widgets go (a page of a page control, the group box, the dialog).
@@ -41,6 +41,9 @@ std::unique_ptr<Peer> MakeGridPeer(TControl& control, QWidget* parent);
 
 // The widget of a control that has a Qt peer; nullptr otherwise.
 QWidget* WidgetOf(const TControl& control);
+// The control whose widget is `widget` or holds it (a tab widget's tab bar is its page
+// control's); nullptr when none does.
+TControl* ControlOf(const QWidget* widget);
 
 // The dialog font: the form's face at its pixel height when installed, else the nearest sans
 // of the same pixel height.

@@ -26,6 +26,25 @@ QString ToQt(std::string_view text) { return QString::fromLatin1(text.data(), st
 
 std::string FromQt(const QString& text) { return text.toLatin1().toStdString(); }
 
+namespace {
+
+// The property of a peer's widget that holds its control.
+constexpr const char* kControlProperty = "quillhookControl";
+
+}  // namespace
+
+QtPeer::QtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(&control)));
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    const QVariant control = widget->property(kControlProperty);
+    if (control.isValid()) return static_cast<TControl*>(control.value<void*>());
+  }
+  return nullptr;
+}
+
 void QtPeer::StateChanged() {
   if (!widget_) return;
   const TBounds& b = control_.Bounds();
@@ -180,13 +199,16 @@ class ButtonPeer : public QtPeer {
  public:
   ButtonPeer(TButton& control, QWidget* parent) : QtPeer(control, new QPushButton(parent)) {
     auto* button = static_cast<QPushButton*>(widget());
-    // Enter is the form's (FormDialog); the default button only shows its frame.
+    // Which button is the default one is the form's to say (TButton::ShownAsDefault), not
+    // Qt's: an auto-default button would make itself the default on taking the focus, and
+    // another dialog's rules would apply.
     button->setAutoDefault(false);
-    button->setDefault(control.Default());
     QObject::connect(button, &QPushButton::clicked, [&control] { control.UserClick(); });
   }
   void StateChanged() override {
-    static_cast<QPushButton*>(widget())->setText(ToQt(control_.Caption()));
+    auto* button = static_cast<QPushButton*>(widget());
+    button->setText(ToQt(control_.Caption()));
+    button->setDefault(static_cast<TButton&>(control_).ShownAsDefault());
     QtPeer::StateChanged();
   }
 };

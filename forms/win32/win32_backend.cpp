@@ -1,6 +1,6 @@
 // The Win32 backend: the peers' factory, the modal loop (the page keys go to the form, Tab
 // walks the tab stops here so that the page tabs are one, IsDialogMessage gives Enter, Esc and
-// the "&" accelerators), the question box owned by the foreground window, and the file-open
+// the "&" accelerators, and the form is told where the focus is), the question box owned by the foreground window, and the file-open
 // dialog. The focus goes back to the control that had it after each of them closes, as it does
 // in Windows' own dialogs.
 #include "forms/win32/win32_backend.h"
@@ -88,6 +88,20 @@ bool FormKey(TForm& form, HWND window, MSG& message) {
   return true;
 }
 
+// Tells `form` where the keyboard focus is, when it has moved into another of the form's
+// windows since `told`: the control whose window holds it (a grid's, a tab page's ...), or none.
+// The focus is looked at as the modal loop runs, since a control's window tells its parent
+// nothing when it takes the focus.
+void TellFocus(TForm& form, HWND window, HWND& told) {
+  const HWND focus = GetFocus();
+  if (focus == told || (focus != window && !IsChild(window, focus))) return;
+  told = focus;
+  TControl* control = nullptr;
+  for (HWND at = focus; at && at != window && !control; at = GetParent(at))
+    if (Win32Peer* peer = Win32Peer::Of(at)) control = &peer->control();
+  form.UserFocus(control);
+}
+
 // Gives the focus back to the control that had it before a child window (a form, a question,
 // the file dialog) took it, once that window has closed.
 class FocusKeeper {
@@ -127,17 +141,21 @@ class Win32Backend : public Backend {
     CollectTabStops(window, stops);
     if (!stops.empty()) SetFocus(stops.front());
     MSG message;
+    HWND toldFocus = nullptr;
     while (form.ModalResult() == TModalResult::None && IsWindow(window)) {
       const BOOL got = GetMessageA(&message, nullptr, 0, 0);
       if (got <= 0) {
         if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
         break;
       }
-      if (FormKey(form, window, message)) continue;
-      if (!IsDialogMessageA(window, &message)) {
+      // Before each message, so that Enter goes by where the focus is now (a child window that
+      // closed may have put it back), and after, so that the default button's look follows Tab.
+      TellFocus(form, window, toldFocus);
+      if (!FormKey(form, window, message) && !IsDialogMessageA(window, &message)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
       }
+      TellFocus(form, window, toldFocus);
     }
     ShowWindow(window, SW_HIDE);
     return form.ModalResult();

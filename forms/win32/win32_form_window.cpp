@@ -5,8 +5,6 @@
 
 #include "forms/controls.h"
 #include "forms/win32/win32_peer.h"
-#include "platform/errors.h"
-#include "platform/win32_error.h"
 
 namespace forms::win32 {
 
@@ -44,13 +42,8 @@ class FormPeer : public Win32Peer {
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     RECT frame{0, 0, form.Bounds().Width, form.Bounds().Height};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    HWND window = CreateWindowExA(exStyle, kFormClass, form.Caption().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    if (window == nullptr)
-      throw platform::Error("cannot make the window of " + form.Name() + ": " +
-                            platform::Win32ErrorText(GetLastError()));
-    return window;
+    return CreateControlWindow(form, exStyle, kFormClass, form.Caption().c_str(), style, CW_USEDEFAULT,
+                               CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr);
   }
 
   HFONT font_ = nullptr;

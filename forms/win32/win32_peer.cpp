@@ -1,5 +1,8 @@
 #include "forms/win32/win32_peer.h"
 
+#include "platform/errors.h"
+#include "platform/win32_error.h"
+
 namespace forms::win32 {
 
 namespace {
@@ -14,6 +17,20 @@ std::string WindowText(HWND window) {
   const int copied = GetWindowTextA(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
   return text;
+}
+
+HWND CreateControlWindow(const TControl& control, DWORD exStyle, const char* className, const char* title,
+                         DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu) {
+  // A failure that sets no error code would otherwise show whatever code an earlier call left.
+  SetLastError(ERROR_SUCCESS);
+  HWND window = CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (window != nullptr) return window;
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS && parent == nullptr)
+    throw NoDisplayError("Windows made no window for " + control.Name() + " and gave no reason");
+  throw platform::Error("cannot make the window of " + control.Name() + ": " +
+                        (code == ERROR_SUCCESS ? std::string("Windows gave no reason") : platform::Win32ErrorText(code)));
 }
 
 Win32Peer::Win32Peer(TControl& control, HWND window, Placement placement)

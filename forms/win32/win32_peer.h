@@ -61,4 +61,11 @@ class Win32Peer : public Peer {
 // Bytes of the ANSI code page, as the "A" calls take them.
 std::string WindowText(HWND window);
 
+// Makes the window of `control` with CreateWindowExA. When Windows refuses, throws
+// platform::Error with the control's name and Windows' reason; a top-level window (`parent`
+// nullptr) refused without a reason, as Wine refuses every window when it has no display,
+// throws forms::NoDisplayError.
+HWND CreateControlWindow(const TControl& control, DWORD exStyle, const char* className, const char* title,
+                         DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu);
+
 }  // namespace forms::win32

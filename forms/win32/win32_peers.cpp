@@ -8,8 +8,6 @@
 #include "forms/controls.h"
 #include "forms/win32/win32_form_window.h"
 #include "forms/win32/win32_peer.h"
-#include "platform/errors.h"
-#include "platform/win32_error.h"
 
 namespace forms::win32 {
 
@@ -42,13 +40,10 @@ int nextControlId = 1000;
 HWND MakeChildWindow(TControl& control, const Placement& placement, DWORD exStyle, const char* className,
                      DWORD style) {
   const TBounds& b = control.Bounds();
-  HWND window = CreateWindowExA(exStyle, className, control.Caption().c_str(), WS_CHILD | WS_VISIBLE | style,
-                                placement.origin.x + b.Left, placement.origin.y + b.Top, b.Width, b.Height,
-                                placement.container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)),
-                                GetModuleHandleA(nullptr), nullptr);
-  if (window == nullptr)
-    throw platform::Error("cannot make the window of " + control.Name() + ": " +
-                          platform::Win32ErrorText(GetLastError()));
+  HWND window = CreateControlWindow(control, exStyle, className, control.Caption().c_str(),
+                                    WS_CHILD | WS_VISIBLE | style, placement.origin.x + b.Left,
+                                    placement.origin.y + b.Top, b.Width, b.Height, placement.container,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)));
   SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
   return window;
 }
@@ -234,12 +229,8 @@ HWND MakePage(TControl& control, PageControlPeer& pages) {
   const int index = TabCtrl_GetItemCount(pages.window());
   SendMessageA(pages.window(), TCM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item));
   RegisterContainerClasses();
-  HWND page = CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD, area.left, area.top,
-                              area.right - area.left, area.bottom - area.top, pages.window(), nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-  if (page == nullptr)
-    throw platform::Error("cannot make the page " + control.Name() + ": " + platform::Win32ErrorText(GetLastError()));
-  return page;
+  return CreateControlWindow(control, WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD, area.left, area.top,
+                             area.right - area.left, area.bottom - area.top, pages.window(), nullptr);
 }
 
 class TabSheetPeer : public Win32Peer {
@@ -268,19 +259,26 @@ class TabSheetPeer : public Win32Peer {
   PageControlPeer& pages_;
 };
 
+// A push button, drawn as the default button (BS_DEFPUSHBUTTON) while the form says it is the
+// one Enter presses (TButton::ShownAsDefault): the focused push button, else the Default one.
+// Enter itself reaches the form through IsDialogMessage's IDOK (TForm::UserEnter), or, on the
+// focused default-looking button, as its own click.
 class ButtonPeer : public Win32Peer {
  public:
   ButtonPeer(TButton& control, const Placement& at)
-      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON",
-                                           WS_TABSTOP | (control.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)),
-                  at) {}
+      : Win32Peer(control, MakeChildWindow(control, at, 0, "BUTTON", WS_TABSTOP | Look(control)), at) {}
   void Command(int notification) override {
     if (notification == BN_CLICKED) static_cast<TButton&>(control_).UserClick();
   }
   void StateChanged() override {
     SetWindowTextA(window_, control_.Caption().c_str());
+    const DWORD look = Look(static_cast<TButton&>(control_));
+    if ((GetWindowLongPtrA(window_, GWL_STYLE) & BS_TYPEMASK) != look) SendMessageA(window_, BM_SETSTYLE, look, TRUE);
     Win32Peer::StateChanged();
   }
+
+ private:
+  static DWORD Look(const TButton& button) { return button.ShownAsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; }
 };
 
 // The mouse on a flat button, which takes no focus from a click: the component library's flat

@@ -13,7 +13,9 @@
 //   remove:  loads OPTIONFILE, shows the options dialog with the second ignored exception
 //            selected and clicks Remove: the window told is the question box. Once it is
 //            answered, clicks OK and prints how many exception types were committed.
-//   entry:   shows the entry dialog with TYPE in its type field; prints the result.
+//   entry:   shows the entry dialog with TYPE in its type field; prints "button NAME X Y W H",
+//            the screen rectangle of OK and of Cancel, then "focus NAME" each time the keyboard
+//            focus goes to another control, and the result.
 //   child:   loads OPTIONFILE, shows the options dialog on the page of OPENER (Add, Sub or Exceptions
 //            on the first page, Add2 on the DLL page; with Sub the second ignored exception is
 //            selected) and prints "opener X Y", the screen point at the middle of OPENER (of the
@@ -197,10 +199,34 @@ int ShowChild(const std::string& file, const std::string& opener) {
   return 0;
 }
 
+forms::TForm* focusWatched = nullptr;
+HWND focusTold = nullptr;
+
+// Prints "focus NAME" each time the keyboard focus goes to another control of the watched form.
+void CALLBACK WatchFocus(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND focus = GetFocus();
+  if (focus == focusTold) return;
+  focusTold = focus;
+  if (const forms::TControl* control = ControlOf(*focusWatched, focus)) {
+    std::printf("focus %s\n", control->Name().c_str());
+    std::fflush(stdout);
+  }
+}
+
 int ShowEntry(const std::string& type) {
   options::TMessageForm entry;
   entry.ExceptionType->SetText(type);
-  onceShown = [&] { TellWindow(entry); };
+  onceShown = [&] {
+    for (forms::TButton* button : {entry.OK, entry.Cancel}) {
+      RECT place;
+      GetWindowRect(static_cast<forms::win32::Win32Peer*>(button->peer())->window(), &place);
+      std::printf("button %s %ld %ld %ld %ld\n", button->Name().c_str(), place.left, place.top,
+                  place.right - place.left, place.bottom - place.top);
+    }
+    focusWatched = &entry;
+    SetTimer(nullptr, 0, 50, WatchFocus);
+    TellWindow(entry);
+  };
   SetTimer(nullptr, 0, 200, Shown);
   const forms::TModalResult result = entry.ShowModal();
   std::printf("result %s; type %s\n", ResultName(result), entry.ExceptionType->Text().c_str());

@@ -8,7 +8,9 @@
 # DefProj.dof as they were, Enter commits and marks the project modified, Alt+C is Cancel, and
 # "Default" checked (by the host's scripted user) writes DefProj.dof. The host's scripted user
 # also clicks Add, and the entry dialog it opens is answered by keys (Esc adds nothing, a typed
-# type and Enter adds it), and the DLL page's add button, whose file dialog Esc closes.
+# type and Enter adds it), and the DLL page's add button, whose file dialog Esc closes. Enter
+# on a focused button presses that button (Add reached by Tab opens the entry dialog; Cancel in
+# the entry dialog, then drawn as the default button in OK's place, cancels).
 # Wine runs as a virtual desktop, so it draws the windows' frames and title bars itself.
 #
 # Keys go where a person's would, through the X server's test extension to the focused X
@@ -133,10 +135,11 @@ start() {
   done
 }
 
-# picture CASE GEOMETRY FILE: the screen inside GEOMETRY once it is drawn (many colours) and
-# has stopped changing, in $work/FILE, and in $pictures when given.
+# picture CASE GEOMETRY FILE [check]: the screen inside GEOMETRY once it is drawn (many colours)
+# and has stopped changing, in $work/FILE, and in $pictures when given (not for a picture taken
+# only to be checked).
 picture() {
-  local name=$1 geometry=$2 file=$3 _
+  local name=$1 geometry=$2 file=$3 only=${4:-} _
   : >"$work/last.rgb"
   for _ in $(seq 1 50); do
     import -window root -crop "$geometry" +repage -depth 8 "rgb:$work/now.rgb"
@@ -151,7 +154,7 @@ picture() {
     fail "$name: the picture shows no dialog"
     return
   }
-  [ -z "$pictures" ] || cp "$work/$file" "$pictures/$file"
+  [ -z "$pictures" ] || [ "$only" = check ] || cp "$work/$file" "$pictures/$file"
 }
 
 # show CASE PICTURE KEY ARGS...: runs qh-dialogs.exe ARGS, takes a picture of the window it
@@ -224,6 +227,43 @@ line() {
   return 1
 }
 
+# framed PICTURE BUTTON: 1 when BUTTON (its "button" line in $work/out) is drawn with the
+# default button's frame in $work/PICTURE, a picture of the window of the "window" line; 0 when
+# not. The frame is a dark line round the button, where a plain button's top edge is white.
+framed() {
+  local bx by bw wx wy
+  read -r bx by bw _ < <(tr -d '\r' <"$work/out" | awk -v name="$2" '$1 == "button" && $2 == name { print $3, $4, $5, $6 }')
+  read -r wx wy < <(tr -d '\r' <"$work/out" | awk '/^window/ { print $2, $3 }')
+  convert "$work/$1" -format "%[fx:p{$((bx - wx + bw / 2)),$((by - wy))}.intensity < 0.8]" info:
+}
+
+# The entry dialog draws OK, its default button, framed as the default one while the focus is in
+# the type field; Tab on to Cancel makes Cancel the framed one, and Enter there presses Cancel.
+c="entry dialog, the default button's look"
+start "$c" "$work/out" "$work/app/qh-dialogs.exe" entry EConvertError
+pid=$started
+if line '^window' && line '^focus ExceptionType'; then
+  geometry=$(tr -d '\r' <"$work/out" | awk '/^window/ { print $4 "x" $5 "+" $2 "+" $3 }')
+  picture "$c" "$geometry" win32-entry-type-focused.png check
+  [ "$(framed win32-entry-type-focused.png OK) $(framed win32-entry-type-focused.png Cancel)" = "1 0" ] ||
+    fail "$c: with the type field focused, OK is not the one button drawn as the default (see win32-entry-type-focused.png)"
+  xdotool key Tab Tab Tab
+  if line '^focus Cancel'; then
+    picture "$c" "$geometry" win32-entry-cancel-focused.png check
+    [ "$(framed win32-entry-cancel-focused.png OK) $(framed win32-entry-cancel-focused.png Cancel)" = "0 1" ] ||
+      fail "$c: with Cancel focused, Cancel is not the one button drawn as the default (see win32-entry-cancel-focused.png)"
+  else
+    fail "$c: Tab Tab Tab did not reach Cancel ($(tr '\r\n' '  ' <"$work/out"))"
+  fi
+  xdotool key Return
+else
+  fail "$c: the dialog did not open ($(tr '\n' ' ' <"$work/out"))"
+fi
+gone "$c" "$pid"
+wait "$pid" 2>/dev/null || fail "$c: qh-dialogs ended with $?"
+result=$(grep '^result' "$work/out" | tr -d '\r') || true
+expect "$c: Enter on the focused Cancel" "result Cancel; type EConvertError"
+
 # child CASE OPENER OPEN KEY FOCUS: a person opens a child window of the options dialog on
 # OPENER, by OPEN: "mouse" (a click on a button, a double click on the grid's first entry) or
 # the keys to press (the dialog starts with the focus on the page tabs); closes it with KEY;
@@ -280,6 +320,9 @@ child "focus back after the file dialog" Add2 mouse Escape Big
 child "focus back after the question" Sub mouse n Big
 # The keyboard alone: Tab from the page tabs to the list, the check box, Add (Remove), Space.
 child "focus back after the entry dialog, from the keyboard" Add "Tab Tab Tab space" Escape Add
+# Enter on the focused Add opens the entry dialog, as Space does, instead of closing the options
+# dialog with OK (the default button).
+child "Tab to Add, Enter opens the entry dialog" Add "Tab Tab Tab Return" Escape Add
 child "focus back after the question, from the keyboard" Sub "Tab Tab Tab Tab space" n Sub
 
 # The Windows host, installed in one folder as the README lays it out.
@@ -401,8 +444,8 @@ grep -q 'Renamed.dll: the options command needs a package file named Quillhook5.
 $report"
 
 # quillhook.exe options edit FILE: the options dialog as a Win32 window. Esc leaves FILE byte for
-# byte (exit 1); Enter saves the option set into it beside its other section (exit 0); a FILE
-# that cannot be read is said so, with exit 1, and no window.
+# byte (exit 1); Enter saves the option set into it beside its other section (exit 0); no
+# display and a FILE that cannot be read are said so, with exit 1, and no window.
 printf '[Compiler]\r\nD=1\r\n' >"$work/Edit.dof"
 cp "$work/Edit.dof" "$work/Edit.before"
 edit=("$work/host/quillhook.exe" options edit "$(winpath "$work/Edit.dof")")
@@ -431,6 +474,16 @@ edit_with "$c" Return
 grep -q '^\[Errantscribe\]' "$work/Edit.dof" || fail "$c: no [Errantscribe] section saved"
 head -c "$(wc -c <"$work/Edit.before")" "$work/Edit.dof" | cmp -s - "$work/Edit.before" ||
   fail "$c: the [Compiler] section changed"
+
+# Without a display Wine makes no window and gives no reason: said so, exit 1, FILE untouched.
+c="options edit, no display"
+cp "$work/Edit.dof" "$work/Edit.before"
+status=0
+report=$(env -u DISPLAY "$wine" "${edit[@]}" </dev/null 2>&1 | tr -d '\r') || status=$?
+[ "$status" = 1 ] || fail "$c: exit status $status, not 1: $report"
+[ "$report" = "quillhook: options edit: no display to show the dialog on (Windows made no window for OptionsForm and gave no reason)" ] ||
+  fail "$c: $report"
+cmp -s "$work/Edit.dof" "$work/Edit.before" || fail "$c: the file changed"
 
 c="options edit, a folder for FILE"
 status=0

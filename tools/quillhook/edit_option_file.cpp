@@ -30,7 +30,14 @@ int EditOptionFile(const std::string& file) {
   const MessagesUnitScope messages;
   // Made after the backend, so its windows go before the toolkit does.
   options::TOptionsForm dialog;
-  if (dialog.ShowModal() != forms::TModalResult::OK) {
+  forms::TModalResult result;
+  try {
+    result = dialog.ShowModal();
+  } catch (const forms::NoDisplayError& e) {
+    PrintError(std::string("options edit: ") + e.what());
+    return kExitFailure;
+  }
+  if (result != forms::TModalResult::OK) {
     std::cout << "cancelled; " << file << " was left as it was\n";
     return kExitFailure;
   }
