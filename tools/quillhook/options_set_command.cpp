@@ -67,6 +67,7 @@ int RunOptionsSet(const OptionsSetOptions& options) {
     PrintError(std::string("options set: ") + error.what());
     return kExitUsage;
   }
+  CheckSaveTarget(options.file);
   // Locked from the load to the save: a concurrent set waits and starts from this result.
   std::vector<std::string> unlisted;
   options::EditOptionFile(options.file, [&] {
