@@ -14,4 +14,9 @@ namespace quillhook {
 
 std::string FileTextOfTyped(std::string_view typed);
 
+// The other way, for the dialog of `options edit`, whose controls take the process's code page:
+// the characters the reading rule sees in `fileText`, in that code page (on Windows UTF-8; as
+// they are elsewhere).
+std::string TypedTextOfFile(std::string_view fileText);
+
 }  // namespace quillhook

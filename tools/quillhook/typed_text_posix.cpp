@@ -5,4 +5,6 @@ namespace quillhook {
 
 std::string FileTextOfTyped(std::string_view typed) { return std::string(typed); }
 
+std::string TypedTextOfFile(std::string_view fileText) { return std::string(fileText); }
+
 }  // namespace quillhook

@@ -51,4 +51,17 @@ std::string FileTextOfTyped(std::string_view typed) {
   return utf8;
 }
 
+std::string TypedTextOfFile(std::string_view fileText) {
+  std::wstring wide;
+  ForEachCharacter(fileText, [&](char32_t c) {
+    if (c < 0x10000) {
+      wide += static_cast<wchar_t>(c);
+    } else {
+      wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  });
+  return Narrow(CP_ACP, wide, nullptr);
+}
+
 }  // namespace quillhook
