@@ -1,15 +1,14 @@
 #include "addin/compile_hooks.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "addin/package_build.h"
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
+#include "platform/files/file_system.h"
 #include "platform/files/file_time.h"
 #include "toolintf/host_ref.h"
 
@@ -21,19 +20,6 @@ using toolintf::ToolServices;
 double LastExeTime = 0.0;
 
 namespace {
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-// Deletes a file if there is one; that there was none, or that it could not be deleted, is no
-// error. A directory of that name is left alone.
-void DeleteFileQuietly(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return;
-  std::filesystem::remove(path, ec);
-}
 
 // Plans the edit of the editor's text, read through one reader that is released before the
 // caller asks for a writer. Without a reader the source is empty.
@@ -79,8 +65,9 @@ void PrepareCompile() {
     UpdateUsesClause(module.get());
   }
   const std::string exePath = platform::ReplaceLastThree(projectName, "exe");
-  LastExeTime = IsFile(exePath) ? FileDateTime(exePath) : -1.0;
-  DeleteFileQuietly(platform::ReplaceLastThree(exePath, "map"));
+  LastExeTime = platform::IsRegularFile(exePath) ? FileDateTime(exePath) : -1.0;
+  // That there was none, or that it could not be deleted, is no error.
+  platform::RemoveFileWeMade(platform::ReplaceLastThree(exePath, "map"));
 }
 
 void CompileFinished() {
@@ -89,7 +76,7 @@ void CompileFinished() {
   const std::string projectName = ToolServices->GetProjectName();
   if (projectName.empty()) return;
   const std::string exePath = platform::ReplaceLastThree(projectName, "exe");
-  if (!IsFile(exePath)) return;
+  if (!platform::IsRegularFile(exePath)) return;
   if (LastExeTime == 0.0) return;
   if (FileDateTime(exePath) == LastExeTime) return;
   if (ThisBuild.afterLink != nullptr) ThisBuild.afterLink(exePath, ThisBuild.hostVersion);

@@ -1,6 +1,5 @@
 #include "host/build_session.h"
 
-#include <chrono>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -10,28 +9,20 @@
 #include "linetable/line_table.h"
 #include "platform/ascii_text.h"
 #include "platform/counted.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_parts.h"
 
 namespace host {
-
-namespace fs = std::filesystem;
 
 // What the host knows of the executable at one moment.
 struct ExeState {
   bool exists = false;
-  std::uint64_t size = 0;
-  std::int64_t mtimeNs = 0;
+  platform::FileStamp stamp;
   bool operator==(const ExeState&) const = default;
 
   static ExeState Of(const std::string& path) {
-    ExeState state;
-    std::error_code sizeError, timeError;
-    auto size = fs::file_size(path, sizeError);
-    auto time = fs::last_write_time(path, timeError);
-    if (sizeError || timeError) return state;
-    state.exists = true;
-    state.size = static_cast<std::uint64_t>(size);
-    state.mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    return state;
+    const std::optional<platform::FileStamp> stamp = platform::StampOf(path);
+    return stamp ? ExeState{true, *stamp} : ExeState{};
   }
 };
 
@@ -41,7 +32,14 @@ std::string SiblingPath(const std::string& projectPath, const char* extension) {
 
 namespace {
 
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string FileName(const std::string& path) { return std::string(platform::BareFileName(path)); }
+
+// The folder of the project's full path, without the separator after it unless it is the root.
+std::string ProjectFolder(const std::string& projectPath) {
+  std::string folder(platform::FolderPart(projectPath));
+  if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
+  return folder;
+}
 
 // "86,642 bytes"
 std::string Bytes(std::uint64_t n) {
@@ -56,13 +54,12 @@ std::string Bytes(std::uint64_t n) {
 }
 
 // What stands at `path` when it is not a regular file the package could read.
-std::string NotRegular(const fs::file_status& status) {
-  switch (status.type()) {
-    case fs::file_type::directory: return "a folder";
-    case fs::file_type::fifo: return "a named pipe";
-    case fs::file_type::character:
-    case fs::file_type::block: return "a device";
-    case fs::file_type::socket: return "a socket";
+std::string NotRegular(platform::PathKind kind) {
+  switch (kind) {
+    case platform::PathKind::Folder: return "a folder";
+    case platform::PathKind::NamedPipe: return "a named pipe";
+    case platform::PathKind::Device: return "a device";
+    case platform::PathKind::Socket: return "a socket";
     default: return "something other than a file";
   }
 }
@@ -100,19 +97,18 @@ void BuildSession::ReportMaps(const std::string& exePath) {
   for (const auto& dll : dllProjects_) maps.push_back(SiblingPath(dll, "map"));
   out_ << "  map files for the line table:\n";
   for (const auto& map : maps) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(map, ec);
+    const platform::PathKind kind = platform::KindOfPath(map);
     out_ << "    " << map;
-    if (status.type() == fs::file_type::not_found) out_ << "  (missing)\n";
-    else if (ec) out_ << "  (cannot be opened: " << ec.message() << ")\n";
-    else if (!fs::is_regular_file(status)) out_ << "  (not a regular file: " << NotRegular(status) << ")\n";
-    else out_ << "  (" << Bytes(fs::file_size(map, ec)) << ")\n";
+    if (kind == platform::PathKind::Missing) out_ << "  (missing)\n";
+    else if (kind != platform::PathKind::RegularFile) out_ << "  (not a regular file: " << NotRegular(kind) << ")\n";
+    else if (const std::optional<platform::FileStamp> stamp = platform::StampOf(map)) out_ << "  (" << Bytes(stamp->size) << ")\n";
+    else out_ << "  (cannot be opened)\n";
   }
 }
 
 void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& beforeBuild,
                                       const ExeState& afterCompile, std::size_t boxesBefore) {
-  const std::string exePath = SiblingPath(services_.projectPath().string(), "exe");
+  const std::string exePath = SiblingPath(services_.projectPath(), "exe");
   const std::string exeName = FileName(exePath);
   ExeState afterEvent = ExeState::Of(exePath);
 
@@ -157,7 +153,7 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
          << platform::Counted(table->modules.size(), "module", "modules") << ", "
          << platform::Counted(sections, "section", "sections") << ", "
          << platform::Counted(entries, "line entry", "line entries") << ", "
-         << Bytes(afterEvent.size - afterCompile.size) << "\n";
+         << Bytes(afterEvent.stamp.size - afterCompile.stamp.size) << "\n";
     for (const auto& module : table->modules) {
       out_ << "    " << module.name << ":";
       for (const auto& section : module.sections)
@@ -172,17 +168,17 @@ void BuildSession::ReportAfterCompile(BuildResult& result, const ExeState& befor
   else out_ << "  no line table appended to " << exeName << "\n";
 }
 
-BuildResult BuildSession::Build(const fs::path& project, const std::string& command) {
+BuildResult BuildSession::Build(const std::string& project, const std::string& command) {
   BuildResult result;
   services_.OpenProject(project);
-  const std::string projectPath = services_.projectPath().string();
+  const std::string projectPath = services_.projectPath();
   const std::string projectName = FileName(projectPath);
   const std::string exePath = SiblingPath(projectPath, "exe");
   const std::string mapPath = SiblingPath(exePath, "map");
   EditBuffer& buffer = *services_.projectBuffer();
 
   ExeState beforeBuild = ExeState::Of(exePath);
-  bool mapBefore = fs::exists(mapPath);
+  bool mapBefore = platform::KindOfPath(mapPath) != platform::PathKind::Missing;
   std::string sourceBefore = buffer.text();
 
   SendEvent(toolintf::kEventBeforeCompile, true, "before compile");
@@ -200,11 +196,11 @@ BuildResult BuildSession::Build(const fs::path& project, const std::string& comm
     result.sourceSaved = true;
     out_ << "  saved " << projectName << "\n";
   }
-  if (mapBefore && !fs::exists(mapPath)) out_ << "  old " << FileName(mapPath) << " deleted\n";
+  if (mapBefore && platform::KindOfPath(mapPath) == platform::PathKind::Missing) out_ << "  old " << FileName(mapPath) << " deleted\n";
   out_ << std::flush;
 
-  const fs::path folder = services_.projectPath().parent_path();
-  out_ << "compile: " << command << "\n  (in " << folder.string() << ")\n" << std::flush;
+  const std::string folder = ProjectFolder(projectPath);
+  out_ << "compile: " << command << "\n  (in " << folder << ")\n" << std::flush;
   std::cerr << std::flush;
   int status = RunCompileCommand(folder, command);
   result.compiled = status == 0;

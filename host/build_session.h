@@ -4,7 +4,6 @@
 // add-in did: the uses-clause edit, the map files, the line table appended or the warning shown.
 #pragma once
 
-#include <filesystem>
 #include <iosfwd>
 #include <cstdint>
 #include <optional>
@@ -72,7 +71,7 @@ class BuildSession {
   // Compiles `project` with `command` (run by the shell in the project's folder). Throws
   // EventError for an error out of the package, platform::Error for a file the host cannot
   // read or write.
-  BuildResult Build(const std::filesystem::path& project, const std::string& command);
+  BuildResult Build(const std::string& project, const std::string& command);
 
  private:
   void SendEvent(std::uint8_t code, bool flag, const char* what);

@@ -5,11 +5,10 @@
 // waited for.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace host {
 
-int RunCompileCommand(const std::filesystem::path& folder, const std::string& command);
+int RunCompileCommand(const std::string& folder, const std::string& command);
 
 }  // namespace host

@@ -10,7 +10,7 @@
 
 namespace host {
 
-int RunCompileCommand(const std::filesystem::path& folder, const std::string& command) {
+int RunCompileCommand(const std::string& folder, const std::string& command) {
   pid_t pid = fork();
   if (pid < 0) throw platform::Error(std::string("cannot start the compile command: ") + std::strerror(errno));
   if (pid == 0) {

@@ -9,7 +9,7 @@
 
 namespace host {
 
-int RunCompileCommand(const std::filesystem::path& folder, const std::string& command) {
+int RunCompileCommand(const std::string& folder, const std::string& command) {
   // /s /c "COMMAND": the interpreter drops the outer quotes and runs the rest as it stands, so
   // quotes inside the command keep their meaning.
   const char* comSpec = std::getenv("ComSpec");
@@ -17,7 +17,7 @@ int RunCompileCommand(const std::filesystem::path& folder, const std::string& co
   std::string line = "\"" + interpreter + "\" /s /c \"" + command + "\"";
   std::vector<char> mutableLine(line.begin(), line.end());
   mutableLine.push_back('\0');
-  const std::string directory = folder.string();
+  const std::string& directory = folder;
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

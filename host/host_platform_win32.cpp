@@ -3,22 +3,21 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "host/host_platform.h"
 #include "options/qh_consts.h"
 #include "platform/errors.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_parts.h"
 #include "platform/win32_error.h"
 
 namespace host {
 
-namespace fs = std::filesystem;
-
 std::string DefaultRootFolder() {
   if (const char* data = std::getenv("LOCALAPPDATA"); data && *data)
-    return (fs::path(data) / "quillhook-host").string();
+    return platform::JoinPath(data, "quillhook-host");
   throw platform::Error("no LOCALAPPDATA to put the host root folder in; give --root DIR");
 }
 
@@ -27,7 +26,11 @@ std::string PackagesFolder() {
   for (;;) {
     DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return ".";
-    if (length < path.size()) return fs::path(std::string(path.data(), length)).parent_path().string();
+    if (length < path.size()) {
+      // The program's folder, without the separator after it.
+      const std::string_view folder = platform::FolderPart(std::string_view(path.data(), length));
+      return folder.empty() ? "." : std::string(folder.substr(0, folder.size() - 1));
+    }
     path.resize(path.size() * 2);
   }
 }

@@ -4,20 +4,19 @@
 
 #include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
+#include "platform/files/file_system.h"
 #include "platform/files/whole_file.h"
 
 namespace host {
 
-namespace fs = std::filesystem;
-
-std::string ReadWholeFile(const fs::path& path) {
-  auto bytes = platform::ReadFileIfExists(path.string());
-  if (!bytes) throw platform::FileOpenError(path.string(), "no such file");
+std::string ReadWholeFile(const std::string& path) {
+  auto bytes = platform::ReadFileIfExists(path);
+  if (!bytes) throw platform::FileOpenError(path, "no such file");
   return std::move(*bytes);
 }
 
-void HostServices::OpenProject(const fs::path& project) {
-  fs::path path = fs::absolute(project).lexically_normal();
+void HostServices::OpenProject(const std::string& project) {
+  std::string path = platform::AbsolutePath(project);
   if (buffer_ && path == projectPath_) return;
   std::string text = ReadWholeFile(path);
   projectPath_ = path;
@@ -30,7 +29,7 @@ void HostServices::ReloadProject() {
 
 bool HostServices::SaveProject() {
   if (!buffer_ || !buffer_->modified()) return false;
-  platform::WriteFileAtomically(projectPath_.string(), buffer_->text());
+  platform::WriteFileAtomically(projectPath_, buffer_->text());
   buffer_->MarkSaved();
   return true;
 }
@@ -45,11 +44,11 @@ void HostServices::SendIdeEvent(std::uint8_t eventCode, bool flag) {
   }
 }
 
-std::string HostServices::GetProjectName() { return buffer_ ? projectPath_.string() : std::string(); }
+std::string HostServices::GetProjectName() { return buffer_ ? projectPath_ : std::string(); }
 
 toolintf::TIModuleInterface* HostServices::GetModuleInterface(const std::string& fileName) {
   if (!buffer_ || fileName.empty()) return nullptr;
-  if (fs::absolute(fs::path(fileName)).lexically_normal() != projectPath_) return nullptr;
+  if (platform::AbsolutePath(fileName) != projectPath_) return nullptr;
   return NewModule(buffer_);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,14 +19,14 @@ class HostServices final : public toolintf::TIToolServices {
 
   // Opens the project file into an editor buffer (it becomes the project). A project already
   // open under the same path keeps its buffer. Throws platform::FileOpenError.
-  void OpenProject(const std::filesystem::path& project);
+  void OpenProject(const std::string& project);
   // Reads the project file again into its buffer, which then counts as unchanged.
   void ReloadProject();
   // Writes a changed buffer to the project file (replaced whole, never half-written) and
   // marks it saved; false when it was unchanged. Throws platform::WriteError.
   bool SaveProject();
 
-  const std::filesystem::path& projectPath() const { return projectPath_; }
+  const std::string& projectPath() const { return projectPath_; }
   EditBuffer* projectBuffer() const { return buffer_.get(); }
   const std::vector<toolintf::TIAddInNotifier*>& notifiers() const { return notifiers_; }
 
@@ -41,12 +40,12 @@ class HostServices final : public toolintf::TIToolServices {
   bool AddNotifier(toolintf::TIAddInNotifier* notifier) override;
 
  private:
-  std::filesystem::path projectPath_;
+  std::string projectPath_;
   std::shared_ptr<EditBuffer> buffer_;
   std::vector<toolintf::TIAddInNotifier*> notifiers_;
 };
 
 // Reads a whole file. Throws platform::FileOpenError naming it.
-std::string ReadWholeFile(const std::filesystem::path& path);
+std::string ReadWholeFile(const std::string& path);
 
 }  // namespace host

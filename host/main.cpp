@@ -8,7 +8,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -21,15 +20,15 @@
 #include "host/package.h"
 #include "host/text_diff.h"
 #include "options/string_list.h"
+#include "platform/console_text.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/counted.h"
 #include "platform/errors.h"
 #include "platform/files/file_size_limit.h"
+#include "platform/files/file_system.h"
 #include "platform/files/replace_lock.h"
 #include "platform/stream_failure.h"
 #include "platform/files/whole_file.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,16 +76,28 @@ CLI::Option* AddWordOption(CLI::App& app, const std::string& name, Value& value,
       ->check(CLI::IsMember(names));
 }
 
+// An existing file, looked at through the platform layer: CLI11's own check goes through
+// std::filesystem, which on Windows may name another file than the ANSI calls open.
+const CLI::Validator kExistingFile(
+    [](std::string& path) -> std::string {
+      switch (platform::KindOfPath(path)) {
+        case platform::PathKind::Missing: return "File does not exist: " + path;
+        case platform::PathKind::Folder: return "File is actually a directory: " + path;
+        default: return {};
+      }
+    },
+    "FILE");
+
 // Makes sure the root folder has its default project options file; returns its text.
-std::string PrepareRoot(const fs::path& root) {
-  fs::path options = root / "Bin" / "DefProj.dof";
-  std::error_code ec;
-  fs::create_directories(options.parent_path(), ec);
-  if (ec) throw platform::WriteError(options.parent_path().string(), ec.message());
+std::string PrepareRoot(const std::string& root) {
+  const std::string bin = platform::JoinPath(root, "Bin");
+  platform::CreateFolders(bin);
+  const std::string options = platform::JoinPath(bin, "DefProj.dof");
   {
     // Another host or a quillhook command may be creating or changing it at this moment.
-    const platform::ReplaceLock lock(options.string());
-    if (!fs::exists(options)) platform::WriteFileAtomically(options.string(), kFreshDefaultOptions);
+    const platform::ReplaceLock lock(options);
+    if (platform::KindOfPath(options) == platform::PathKind::Missing)
+      platform::WriteFileAtomically(options, kFreshDefaultOptions);
   }
   return host::ReadWholeFile(options);
 }
@@ -103,13 +114,13 @@ int CheckReport(int exitCode) {
 
 int Run(const Settings& settings, bool build) {
   const std::string versionText = std::to_string(settings.version) + ".0";
-  const fs::path root = fs::absolute(settings.root.empty() ? host::DefaultRootFolder() : settings.root);
-  const fs::path defaultOptions = root / "Bin" / "DefProj.dof";
+  const std::string root = platform::AbsolutePath(settings.root.empty() ? host::DefaultRootFolder() : settings.root);
+  const std::string defaultOptions = platform::JoinPath(platform::JoinPath(root, "Bin"), "DefProj.dof");
   const std::string optionsBefore = PrepareRoot(root);
 
   // The package finds the host's folder through the registry, as it does in the IDE.
-  host::RootDirRegistration rootDir(versionText, root.string());
-  std::cout << "host " << versionText << ", root folder " << root.string() << "\n";
+  host::RootDirRegistration rootDir(versionText, root);
+  std::cout << "host " << versionText << ", root folder " << root << "\n";
   std::cout << "  RootDir in " << rootDir.where() << "\n";
 
   auto boxes = host::InstallHostMessageBoxes(std::cout, settings.answer);
@@ -184,6 +195,7 @@ int Run(const Settings& settings, bool build) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::RouteStandardStreamsAsText();
   // Past a file-size limit a saved source or an appended table is undone, not left half written.
   platform::FailWritesPastFileSizeLimit();
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
@@ -216,10 +228,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
 
   auto* build = app.add_subcommand("build", "Compile projects through the package, one after the other");
-  build->add_option("PROJECT", settings.projects, "Program project (.dpr)")->required()->check(CLI::ExistingFile);
+  build->add_option("PROJECT", settings.projects, "Program project (.dpr)")->required()->check(kExistingFile);
   app.add_subcommand("info", "Load the package, let it register, and unload it");
   auto* options = app.add_subcommand("options", "Show the package's options dialog as another package would; exit 0 on OK, 1 on Cancel");
-  options->add_option("--project", settings.options.project, "Open this program project first")->check(CLI::ExistingFile);
+  options->add_option("--project", settings.options.project, "Open this program project first")->check(kExistingFile);
   AddWordOption(*options, "--press", settings.options.press,
                 {{"ok", host::ScriptedPress::Ok}, {"cancel", host::ScriptedPress::Cancel}},
                 "A scripted user leaves with ok or cancel (default: a person, in a window)");

@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include <filesystem>
-
 #include "host/options_platform.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_parts.h"
 #include "platform/win32_error.h"
 
 namespace host {
@@ -16,10 +16,9 @@ std::shared_ptr<void> ShareNames(const LoadedPackage&) {
 }
 
 std::string OptionsCallerFileName(const std::string& folder, const std::string& packagePath) {
-  namespace fs = std::filesystem;
-  const std::string name = fs::path(packagePath).filename().string();
+  const std::string_view name = platform::BareFileName(packagePath);
   for (int version : {5, 4, 3}) {
-    if (platform::AsciiIEquals(name, fs::path(PackageFileName(".", version)).filename().string()))
+    if (platform::AsciiIEquals(name, platform::BareFileName(PackageFileName(".", version))))
       return folder + "\\qhoptionscaller" + std::to_string(version) + ".dll";
   }
   throw PackageError(packagePath + ": the options command needs a package file named Quillhook5.dll, Quillhook4.dll "
@@ -30,7 +29,7 @@ std::string OptionsCallerFileName(const std::string& folder, const std::string& 
 std::unique_ptr<forms::Backend> MakeWindowBackend() { return nullptr; }
 
 std::string MakeTemporaryFile() {
-  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::string folder = platform::TemporaryFolder();
   char path[MAX_PATH];
   if (GetTempFileNameA(folder.c_str(), "qho", 0, path) == 0)
     throw platform::WriteError(folder, "cannot make a temporary file: " + platform::Win32ErrorText(GetLastError()));

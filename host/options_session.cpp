@@ -12,9 +12,10 @@
 #include "host/options_platform.h"
 #include "host/text_diff.h"
 #include "platform/counted.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_parts.h"
 #include "platform/files/whole_file.h"
 
-namespace fs = std::filesystem;
 
 namespace host {
 namespace {
@@ -139,10 +140,10 @@ class Watched : public forms::Backend {
 }  // namespace
 
 OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
-                     const fs::path& defaultOptions, const OptionsRequest& request, std::ostream& out) {
+                     const std::string& defaultOptions, const OptionsRequest& request, std::ostream& out) {
   if (!request.project.empty()) {
-    services.OpenProject(fs::absolute(request.project));
-    out << "project " << services.projectPath().string() << " open\n";
+    services.OpenProject(request.project);
+    out << "project " << services.projectPath() << " open\n";
   } else {
     out << "no project open\n";
   }
@@ -154,10 +155,10 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
   const std::string defaultsBefore = ReadWholeFile(defaultOptions);
 
   // The caller is no package a person installs in the IDE; it comes with the host.
-  if (!fs::exists(callerModule))
+  if (platform::KindOfPath(callerModule) == platform::PathKind::Missing)
     throw PackageError(callerModule + ": no such file; it is the options caller, the host's stand-in for another "
                        "package that shows the dialog (not a package), and must lie beside the host's package "
-                       "builds, in " + fs::path(callerModule).parent_path().string());
+                       "builds, in " + std::string(platform::FolderPart(callerModule)));
   LoadedPackage caller(callerModule, "options caller");
   auto show = reinterpret_cast<int (*)()>(caller.Symbol("QhShowOptionsDialog"));
   auto error = reinterpret_cast<const char* (*)()>(caller.Symbol("QhOptionsCallerError"));

@@ -3,7 +3,6 @@
 // when asked, a project open, then reports what OK committed and what it wrote.
 #pragma once
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,7 +41,7 @@ enum class OptionsOutcome { Ok, Cancel, ErrorShown };
 // package, `defaultOptions` the host's default project options file. Throws PackageError or platform errors (also for a scripted click on a control the
 // dialog lacks or that cannot be clicked).
 OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
-                     const std::filesystem::path& defaultOptions, const OptionsRequest& request,
+                     const std::string& defaultOptions, const OptionsRequest& request,
                      std::ostream& out);
 
 }  // namespace host

@@ -2,7 +2,6 @@
 // memory, append it to the executable. The executable is touched only by that one append, and
 // only when every map was read without a problem. Maps are read a block at a time; the records
 // are kept in memory, the fillers only as counts: the append extends the file over them.
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "platform/files/block_reader.h"
 #include "platform/byte_order.h"
 #include "platform/files/file_append.h"
+#include "platform/files/file_system.h"
 #include "platform/files/input_file.h"
 #include "platform/files/whole_file.h"
 
@@ -100,8 +100,7 @@ std::optional<MapProblem> FindMapProblem(const std::string& exePath, const std::
 
 bool NeedsLineTable(const std::string& exePath) {
   // A folder is no file: nothing to append to, as when nothing is there.
-  std::error_code ec;
-  if (std::filesystem::is_directory(exePath, ec)) return false;
+  if (platform::IsFolder(exePath)) return false;
   return OpeningExe([&] {
     const std::optional<platform::InputFile> file = platform::InputFile::OpenIfExists(exePath);
     return file && LacksTable(*file);
@@ -138,8 +137,7 @@ std::optional<MapProblem> BuildLineTable(const std::string& exePath, const std::
 AppendReport AppendLineTable(const std::string& exePath, const std::vector<std::string>& dllProjects,
                              HostVersion version) {
   AppendReport report;
-  std::error_code ec;
-  if (std::filesystem::is_directory(exePath, ec)) return report;
+  if (platform::IsFolder(exePath)) return report;
   std::optional<platform::InputFile> exe = platform::InputFile::OpenIfExists(exePath);
   if (!exe) return report;
   // Held until the append is done: a second build waits here, then finds the table.

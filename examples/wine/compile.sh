@@ -13,6 +13,9 @@ fi
 dwarf2map=$1
 shift
 PATH=/usr/local/bin:/usr/bin:/bin
+# The tools' own messages, which the map writer reads, untranslated whatever the locale of the
+# Windows side (the Wine tests run it under Russian too).
+export LC_ALL=C
 export PATH
 
 units="demo.c pricing.c"

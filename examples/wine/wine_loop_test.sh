@@ -9,6 +9,12 @@
 # of the package is shown by the real MessageBoxA and answered by the host. Logging off takes
 # the unit out again, byte for byte.
 #
+# The project lies in a folder whose name is not ASCII: QH_LOOP_FOLDER, by default "Š" (0x8A in
+# Windows-1252, a byte that mingw's std::filesystem reads as another character than the ANSI
+# calls do), under the locale QH_LOOP_LOCALE (by default C.UTF-8, which gives Wine the ANSI code
+# page 1252). Under another code page (QH_LOOP_LOCALE=ru_RU.UTF-8 gives 1251) with a folder named
+# in it, QH_LOOP_PART=first runs the first part alone: the builds with logging on and the lookup.
+#
 # With ARCHIVE (a release archive, scripts/dist.sh), the installation is that archive unpacked
 # under C:\Program Files\ of the fresh prefix, and every program runs from there by its Windows
 # path, not from the build; first the archive's own checks: its README has CR LF line ends,
@@ -29,6 +35,13 @@ if [ -n "$archive" ]; then
   wine_require "$archive" "$out/tests/unix_run.exe"
 else
   wine_require "${installed[@]/#/$out/bin/}" "$out/tests/unix_run.exe"
+fi
+# Wine takes its ANSI code page from the locale: QH_LOOP_LOCALE, by default C.UTF-8 (1252); a
+# locale named must exist (./run makes ru_RU.UTF-8 with localedef).
+export LANG=${QH_LOOP_LOCALE:-C.UTF-8}
+unset LC_ALL LC_CTYPE
+if [ "${LANG%%.*}" != C ]; then
+  locale -a | grep -qix "${LANG%%.*}\.utf-\?8" || skip "the locale $LANG is missing (./run makes it with localedef)"
 fi
 command -v x86_64-w64-mingw32-gcc >/dev/null || skip "x86_64-w64-mingw32-gcc is missing (Debian package mingw-w64)"
 command -v objdump >/dev/null || skip "objdump is missing (Debian package binutils)"
@@ -75,9 +88,10 @@ fi
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 wine_restart
 
-cp -R "$here" "$work/project"
-rm -f "$work/project/wine_loop_test.sh" "$work/project/unix_run.cpp"
-cd "$work/project"
+project="$work/${QH_LOOP_FOLDER:-Š}"
+cp -R "$here" "$project"
+rm -f "$project/wine_loop_test.sh" "$project/unix_run.cpp"
+cd "$project"
 cp Demo.dpr "$work/Demo.dpr.original"
 cp "$out/tests/unix_run.exe" "$work/unix_run.exe"
 host=("$(bin quillhook-host.exe)" --package 5 --root "$(winpath "$work/root")")
@@ -88,6 +102,8 @@ report=$(run "${host[@]}" --log on --times 2 build Demo.dpr --compile "$compile"
   fail "the host failed: $report"
 echo "$report"
 expect "registration" "$report" '^Register: 1 notifier\(s\) handed to the host$'
+# The folder's name as the host read it in its ANSI code page, and wrote it as UTF-8.
+expect "project folder" "$report" "^  \\(in Z:.*\\\\$(basename "$project")\\)\$"
 expect "default options" "$report" '^    \+D=1$'
 expect "default options" "$report" '^    \+MapFile=3$'
 expect "uses clause" "$report" '^    \+  Errantscribe,$'
@@ -114,6 +130,11 @@ else
   echo "$lookup"
   line=$(grep -n 'raises here' pricing.c | cut -d: -f1)
   [ "$lookup" = "$address: Demo.dpr pricing.c:$line" ] || fail "lookup gave \"$lookup\", not pricing.c:$line"
+fi
+
+if [ "${QH_LOOP_PART:-all}" = first ]; then
+  wine_finish "Wine loop (first part, in $(basename "$project"), $LANG)"
+  exit 0
 fi
 
 # A compile that leaves no map: the package's warning box, shown by MessageBoxA, is read and

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/files/file_faults.h"
+#include "platform/files/file_system.h"
 #include "platform/files/input_file.h"
 #include "platform/win32_error.h"
 
@@ -21,6 +22,9 @@ std::optional<InputFile> InputFile::OpenIfExists(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    // Windows refuses to open a folder as a file with "access denied"; say what it is, as POSIX does.
+    if (error == ERROR_ACCESS_DENIED && IsFolder(path))
+      throw FileOpenError(path, "cannot be opened: a folder, not a regular file");
     throw FileOpenError(path, "cannot be opened: " + Win32ErrorText(error));
   }
   InputFile file(path, reinterpret_cast<std::intptr_t>(handle), 0);

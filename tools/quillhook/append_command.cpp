@@ -1,10 +1,10 @@
 // quillhook append: the IDE's after-link step as a post-build command. The --dll list stands in
 // for the option set's DLL list; the map files are found beside EXE and each DLL project.
-#include <filesystem>
 #include <iostream>
 
 #include "linetable/line_table.h"
 #include "platform/counted.h"
+#include "platform/files/file_system.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
@@ -41,8 +41,8 @@ int RunAppend(const AppendOptions& options) {
                                  *linetable::HostVersionOf(options.inputs.hostVersion));
   switch (report.result) {
     case linetable::AppendResult::NotNeeded:
-      if (std::error_code ec; !std::filesystem::is_regular_file(options.exe, ec)) {
-        PrintError(options.exe + (std::filesystem::is_directory(options.exe, ec)
+      if (!platform::IsRegularFile(options.exe)) {
+        PrintError(options.exe + (platform::IsFolder(options.exe)
                                       ? ": is a folder, not an executable"
                                       : ": no such file; nothing to append to"));
         return kExitFailure;

@@ -342,7 +342,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   });
   app.footer(
       "Exit codes: 0 success; 1 the subcommand's own failure (see its --help); 2 a damaged line "
-      "table; 64 a bad command line.\nRun 'quillhook COMMAND --help' for a command's options.");
+      "table; 64 a bad command line.\nOutput, reports and errors alike: characters on a console; UTF-8 into "
+      "a pipe or a file (on Windows with CR LF line ends).\nRun 'quillhook COMMAND --help' for a command's options.");
 
   // Only the subcommand the command line names is built whole (its options, checks and help):
   // the others are there by name and description, for the list of --help and for the check of

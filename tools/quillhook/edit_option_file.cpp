@@ -1,6 +1,7 @@
 #include "tools/quillhook/edit_option_file.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "forms/backend.h"
@@ -9,6 +10,7 @@
 #include "options/qh_option.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/dialog_backend.h"
+#include "tools/quillhook/typed_text.h"
 
 namespace quillhook {
 namespace {
@@ -21,10 +23,46 @@ struct MessagesUnitScope {
   MessagesUnitScope& operator=(const MessagesUnitScope&) = delete;
 };
 
+// The option set's texts as the dialog's controls take them (typed_text.h), and back after OK.
+// A text the dialog gives back as it was shown keeps its bytes in the file.
+class DialogTexts {
+ public:
+  DialogTexts() {
+    ForEachText([&](std::string& text) {
+      std::string shown = TypedTextOfFile(text);
+      original_.emplace(shown, text);
+      text = std::move(shown);
+    });
+  }
+  void Commit() {
+    ForEachText([&](std::string& text) {
+      const auto found = original_.find(text);
+      text = found != original_.end() ? found->second : FileTextOfTyped(text);
+    });
+  }
+
+ private:
+  template <class Each>
+  static void ForEachText(Each each) {
+    each(options::EMailAddress);
+    each(options::EMailObject);
+    for (options::TStringList* list :
+         {options::RealTypeString, options::RealMessageString, options::RealDLLString, options::EMailMessage}) {
+      for (int i = 0; i < list->Count(); ++i) {
+        std::string text = list->Get(i);
+        each(text);
+        list->Put(i, std::move(text));
+      }
+    }
+  }
+  std::map<std::string, std::string> original_;
+};
+
 }  // namespace
 
 int EditOptionFile(const std::string& file) {
   options::LoadLogOptions(file);
+  DialogTexts texts;
   const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
   const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
@@ -41,6 +79,7 @@ int EditOptionFile(const std::string& file) {
     std::cout << "cancelled; " << file << " was left as it was\n";
     return kExitFailure;
   }
+  texts.Commit();
   options::SaveLogOptions(file);
   std::cout << "saved the option set into " << file << "\n";
   return kExitSuccess;

@@ -1,8 +1,8 @@
 #include "tools/quillhook/find_module.h"
 
-#include <filesystem>
 
 #include "linetable/module_paths.h"
+#include "platform/files/path_parts.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
@@ -29,8 +29,7 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name) {
   if (index == 0) return linetable::ReadCodeSection(exe);
   if (name.size() < 3) return std::nullopt;
-  const std::filesystem::path dll = std::filesystem::path(exe).parent_path() / (name.substr(0, name.size() - 3) + "dll");
-  return linetable::ReadCodeSection(dll.string());
+  return linetable::ReadCodeSection(std::string(platform::FolderPart(exe)) + name.substr(0, name.size() - 3) + "dll");
 }
 
 }  // namespace quillhook

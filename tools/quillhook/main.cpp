@@ -6,6 +6,7 @@
 #include <new>
 
 #include "linetable/line_table.h"
+#include "platform/console_text.h"
 #include "platform/errors.h"
 #include "platform/files/file_size_limit.h"
 #include "platform/stream_failure.h"
@@ -60,6 +61,8 @@ int RunCaught(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Characters on a console, UTF-8 into a pipe or a file: errors and reports alike.
+  platform::RouteStandardStreamsAsText();
   // Past a file-size limit the append is cut back, instead of the process being killed half way.
   platform::FailWritesPastFileSizeLimit();
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);

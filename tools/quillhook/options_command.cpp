@@ -10,6 +10,9 @@
 #include "options/option_keys.h"
 #include "options/qh_option.h"
 #include "platform/ini/ini_file.h"
+#include "platform/errors.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_parts.h"
 #include "platform/files/whole_file.h"
 #include "tools/quillhook/option_report.h"
 #include "tools/quillhook/command.h"
@@ -35,6 +38,13 @@ std::map<std::string, std::string> CountNotes(const std::string& file) {
 
 }  // namespace
 
+void CheckSaveTarget(const std::string& file) {
+  if (platform::IsFolder(file)) throw platform::FileOpenError(file, "is a folder, not an option file");
+  const std::string folder(platform::FolderPart(file));
+  if (!folder.empty() && !platform::IsFolder(folder))
+    throw platform::FileOpenError(file, "the folder " + folder + " does not exist");
+}
+
 int RunOptionsShow(const OptionsShowOptions& options) {
   const OptionSetScope scope;
   if (!platform::ReadFileIfExists(options.file))
@@ -46,6 +56,7 @@ int RunOptionsShow(const OptionsShowOptions& options) {
 
 int RunOptionsReset(const std::string& file) {
   const OptionSetScope scope;
+  CheckSaveTarget(file);
   options::ClearLogOptions();
   options::SaveLogOptions(file);
   return kExitSuccess;

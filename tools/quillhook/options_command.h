@@ -2,6 +2,8 @@
 // with the option set's lists in existence while it runs (subcommands.h).
 #pragma once
 
+#include <string>
+
 #include "options/qh_option.h"
 
 namespace quillhook {
@@ -13,5 +15,10 @@ struct OptionSetScope {
   OptionSetScope(const OptionSetScope&) = delete;
   OptionSetScope& operator=(const OptionSetScope&) = delete;
 };
+
+// Before a save: platform::FileOpenError when `file` is a folder or its folder does not exist,
+// saying so, the same on every system (the lock taken beside the file would otherwise be what
+// fails, with the system's own words for it).
+void CheckSaveTarget(const std::string& file);
 
 }  // namespace quillhook

@@ -13,6 +13,7 @@
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/options_command.h"
 #include "tools/quillhook/subcommands.h"
+#include "tools/quillhook/typed_text.h"
 
 namespace quillhook {
 namespace {
@@ -45,11 +46,11 @@ std::string Spelled(const OptionChange& change) {
 // A change from a word of the command line, checked.
 OptionChange ChangeOf(SetArgument argument, const std::string& text) {
   switch (argument) {
-    case SetArgument::Assignment: return ParseAssignment(text);
-    case SetArgument::Ignore: return ParseIgnore(text);
-    case SetArgument::Unignore: return ParseListItem(OptionChangeKind::Unignore, text);
-    case SetArgument::AddDll: return ParseListItem(OptionChangeKind::AddDll, text);
-    case SetArgument::RemoveDll: return ParseListItem(OptionChangeKind::RemoveDll, text);
+    case SetArgument::Assignment: return ParseAssignment(FileTextOfTyped(text));
+    case SetArgument::Ignore: return ParseIgnore(FileTextOfTyped(text));
+    case SetArgument::Unignore: return ParseListItem(OptionChangeKind::Unignore, FileTextOfTyped(text));
+    case SetArgument::AddDll: return ParseListItem(OptionChangeKind::AddDll, FileTextOfTyped(text));
+    case SetArgument::RemoveDll: return ParseListItem(OptionChangeKind::RemoveDll, FileTextOfTyped(text));
     case SetArgument::MessageFile: return {OptionChangeKind::EMailMessage, "", MessageFileText(text)};
   }
   throw OptionUsageError("an option that set does not know");  // not reached: every kind is above
@@ -66,6 +67,7 @@ int RunOptionsSet(const OptionsSetOptions& options) {
     PrintError(std::string("options set: ") + error.what());
     return kExitUsage;
   }
+  CheckSaveTarget(options.file);
   // Locked from the load to the save: a concurrent set waits and starts from this result.
   std::vector<std::string> unlisted;
   options::EditOptionFile(options.file, [&] {
