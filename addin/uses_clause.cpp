@@ -110,39 +110,148 @@ std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view 
   return std::nullopt;
 }
 
-// Whether the comment [begin, end) closes a conditional ({$ENDIF}, {$IFEND}, (*$ENDIF*)).
-bool ClosesConditional(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
-  const std::size_t open = text[comment.first] == '{' ? 1 : 2;
-  if (comment.second - comment.first < open + 1 || text[comment.first + open] != '$') return false;
-  std::string_view word = text.substr(comment.first + open + 1, comment.second - comment.first - open - 1);
-  word = word.substr(0, std::min(word.size(), std::size_t{5}));
-  return platform::AsciiIEquals(word, "ENDIF") || platform::AsciiIEquals(word, "IFEND");
+// How deep in conditional blocks each position of the text lies, from the directives that
+// open and close them ({$ELSE} and {$ELSEIF} start another branch of the same block). A close
+// without an open block is ignored, as the compiler would refuse it anyway.
+class ConditionalDepth {
+ public:
+  ConditionalDepth(std::string_view text, const Lexed& lexed) {
+    std::vector<std::size_t> open;  // the directives that opened the blocks still open
+    for (const auto& comment : lexed.comments) {
+      const Conditional kind = ConditionalOf(text, comment);
+      if (kind == Conditional::Opens) {
+        open.push_back(comment.first);
+      } else if (kind == Conditional::Closes && !open.empty()) {
+        open.pop_back();
+      } else {
+        continue;
+      }
+      marks_.push_back({comment.second, open.size(), open.empty() ? 0 : open.front()});
+    }
+  }
+
+  // The number of blocks open at `pos` (a position between tokens, never inside a comment).
+  std::size_t At(std::size_t pos) const {
+    const Mark* mark = Before(pos);
+    return mark ? mark->depth : 0;
+  }
+
+  // The offset of the directive that opened the outermost block open at `pos`.
+  std::size_t OutermostAt(std::size_t pos) const {
+    const Mark* mark = Before(pos);
+    return mark ? mark->outermost : 0;
+  }
+
+  // The end of the first directive after `pos` that closes every block open there.
+  std::optional<std::size_t> AllClosedAfter(std::size_t pos) const {
+    for (auto it = After(pos); it != marks_.end(); ++it) {
+      if (it->depth == 0) return it->end;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Mark {
+    std::size_t end;        // one past the directive
+    std::size_t depth;      // blocks open after it
+    std::size_t outermost;  // the directive that opened the outermost of them
+  };
+
+  std::vector<Mark>::const_iterator After(std::size_t pos) const {
+    return std::upper_bound(marks_.begin(), marks_.end(), pos,
+                            [](std::size_t p, const Mark& mark) { return p < mark.end; });
+  }
+  const Mark* Before(std::size_t pos) const {
+    const auto it = After(pos);
+    return it == marks_.begin() ? nullptr : &*std::prev(it);
+  }
+
+  std::vector<Mark> marks_;
+};
+
+bool IsDirective(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
+  const std::string_view body = text.substr(comment.first, comment.second - comment.first);
+  return body.starts_with("{$") || body.starts_with("(*$");
+}
+
+// Past the comments that follow `pos` on its own line ("ShareMem, { must be first }"): they
+// belong to the unit before them. A // comment is passed only when what is inserted starts
+// on a new line; directives never are.
+std::size_t PastCommentsOnTheLine(std::string_view text, const Lexed& lexed, std::size_t pos,
+                                  bool insertStartsALine) {
+  for (const auto& comment : lexed.comments) {
+    if (comment.first < pos) continue;
+    const std::string_view gap = text.substr(pos, comment.first - pos);
+    if (gap.find_first_not_of(" \t") != std::string_view::npos || IsDirective(text, comment)) break;
+    if (text[comment.first] == '/' && !insertStartsALine) break;
+    // A comment that the text ends in before it is closed would hold the new entry.
+    const std::string_view body = text.substr(comment.first, comment.second - comment.first);
+    if (body[0] == '{' && (body.size() < 2 || !body.ends_with("}"))) break;
+    if (body[0] == '(' && (body.size() < 4 || !body.ends_with("*)"))) break;
+    pos = comment.second;
+  }
+  return pos;
 }
 
 // Where the new entry goes: right after USES, or after the leading run of units that must stay
-// first (with the {$ENDIF} that closes a conditional around the last of them).
-void PlanInsertion(std::string_view text, const Lexed& lexed, const UsesClause& clause,
-                   std::string_view lineBreak, UsesEdit& edit) {
+// first, outside any conditional block (see PlanUsesEdit).
+void PlanInsertion(std::string_view text, const Lexed& lexed, const ConditionalDepth& depth,
+                   const UsesClause& clause, std::string_view lineBreak, UsesEdit& edit) {
+  const std::string entryText = UsesEntryText(lineBreak);
+  const std::string lastEntryText = "," + std::string(lineBreak) + "  " + std::string(options::kRuntimeUnitName);
   std::size_t run = 0;
   while (run < clause.entries.size() && clause.entries[run].mustStayFirst) ++run;
-  edit.copyTo = clause.uses.end;
-  edit.insertText = UsesEntryText(lineBreak);
-  if (run == 0) return;
-  const Entry& last = clause.entries[run - 1];
-  if (!last.comma) {
-    // The whole clause is such units: the entry goes last, before the semicolon.
-    if (!clause.semicolon) return;
-    edit.copyTo = last.end;
-    edit.insertText = "," + std::string(lineBreak) + "  " + std::string(options::kRuntimeUnitName);
-    return;
+  const Entry* last = run > 0 ? &clause.entries[run - 1] : nullptr;
+  // The place right after USES or after the last unit that stays first: after its comma, or,
+  // when it is the clause's last entry, after its name (the new entry then goes last).
+  std::size_t at = clause.uses.end;
+  bool entryForm = true;
+  bool afterUnit = false;
+  if (last && last->comma) {
+    at = last->comma->end;
+    afterUnit = true;
+  } else if (last && clause.semicolon) {
+    at = last->end;
+    afterUnit = true;
+    entryForm = false;
   }
-  std::size_t at = last.comma->end;
-  for (const auto& comment : lexed.comments) {
-    if (comment.first < at) continue;
-    if (comment.first != SkipBlanks(text, at) || !ClosesConditional(text, comment)) break;
-    at = comment.second;
+  if (depth.At(at) > 0) {
+    // Inside a block: after the directive that closes it, if the clause goes on there with an
+    // entry (the new one goes before it) or with a comma or the semicolon (after the entry
+    // before it); in a build without the block's units, what precedes is what precedes the
+    // block, which fits the same way.
+    edit.conditionalAt = depth.OutermostAt(at);
+    const std::optional<std::size_t> closed = depth.AllClosedAfter(at);
+    const auto next = closed ? std::lower_bound(lexed.tokens.begin(), lexed.tokens.end(), *closed,
+                                                [](const Token& t, std::size_t p) { return t.begin < p; })
+                             : lexed.tokens.end();
+    const bool beginsEntry = next != lexed.tokens.end() &&
+        std::any_of(clause.entries.begin(), clause.entries.end(), [&](const Entry& e) { return e.begin == next->begin; });
+    const bool endsEntry = next != lexed.tokens.end() &&
+        (std::any_of(clause.entries.begin(), clause.entries.end(),
+                     [&](const Entry& e) { return e.comma && e.comma->begin == next->begin; }) ||
+         (clause.semicolon && clause.semicolon->begin == next->begin));
+    if (!beginsEntry && !endsEntry) {
+      edit.finding = UsesFinding::NoPlaceOutsideConditional;
+      return;
+    }
+    at = *closed;
+    entryForm = beginsEntry;
   }
+  if (afterUnit) at = PastCommentsOnTheLine(text, lexed, at, entryForm);
+  edit.finding = UsesFinding::InsertDue;
+  edit.conditionalAt = 0;
   edit.copyTo = at;
+  edit.insertText = entryForm ? entryText : lastEntryText;
+}
+
+// The line, counted from 1, that holds the byte at `offset`.
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
 }
 
 }  // namespace
@@ -190,15 +299,24 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     edit.finding = UsesFinding::NeedMoreText;
     return edit;
   }
-  std::optional<std::size_t> named;
-  for (std::size_t i = 0; i < clause.entries.size() && !named; ++i) {
-    if (clause.entries[i].isRuntimeUnit) named = i;
+  const ConditionalDepth depth(source, lexed);
+  // The first entry naming the unit, and the first one outside every conditional block.
+  std::optional<std::size_t> named, namedEverywhere;
+  for (std::size_t i = 0; i < clause.entries.size(); ++i) {
+    if (!clause.entries[i].isRuntimeUnit) continue;
+    if (!named) named = i;
+    if (depth.At(clause.entries[i].begin) == 0) {
+      namedEverywhere = i;
+      break;
+    }
   }
-  if (activate == named.has_value()) {
+  if (activate ? namedEverywhere.has_value() : !named.has_value()) {
     edit.finding = UsesFinding::AlreadySo;
+  } else if (activate && named) {
+    edit.finding = UsesFinding::NamedInConditional;
+    edit.conditionalAt = depth.OutermostAt(clause.entries[*named].begin);
   } else if (activate) {
-    edit.finding = UsesFinding::InsertDue;
-    PlanInsertion(source, lexed, clause, lineBreak, edit);
+    PlanInsertion(source, lexed, depth, clause, lineBreak, edit);
   } else {
     const auto span = RemovalSpan(source, clause, *named);
     if (!span || lexed.CommentWithin(span->first, span->second)) {
@@ -209,6 +327,8 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
       edit.deleteTo = span->second;
     }
   }
+  if (edit.finding == UsesFinding::NoPlaceOutsideConditional || edit.finding == UsesFinding::NamedInConditional)
+    edit.conditionalLine = LineAt(source, edit.conditionalAt);
   return edit;
 }
 

@@ -9,8 +9,8 @@
 namespace quillhook {
 int RunUses(const UsesOptions& options) {
   const bool activate = options.state == "on";
-  const addin::UsesFileOutcome outcome = addin::UpdateUsesClauseInFile(options.program, activate);
-  std::cout << options.program << ": " << addin::DescribeUsesFileOutcome(outcome) << '\n';
+  const addin::UsesFileResult result = addin::UpdateUsesClauseInFile(options.program, activate);
+  std::cout << options.program << ": " << addin::DescribeUsesFileOutcome(result) << '\n';
   return kExitSuccess;
 }
 
