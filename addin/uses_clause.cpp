@@ -216,31 +216,43 @@ void PlanInsertion(std::string_view text, const Lexed& lexed, const ConditionalD
     entryForm = false;
   }
   if (depth.At(at) > 0) {
-    // Inside a block: after the directive that closes it, if the clause goes on there with an
-    // entry (the new one goes before it) or with a comma or the semicolon (after the entry
-    // before it); in a build without the block's units, what precedes is what precedes the
-    // block, which fits the same way.
-    edit.conditionalAt = depth.OutermostAt(at);
-    const std::optional<std::size_t> closed = depth.AllClosedAfter(at);
-    const auto next = closed ? std::lower_bound(lexed.tokens.begin(), lexed.tokens.end(), *closed,
-                                                [](const Token& t, std::size_t p) { return t.begin < p; })
-                             : lexed.tokens.end();
-    const bool beginsEntry = next != lexed.tokens.end() &&
-        std::any_of(clause.entries.begin(), clause.entries.end(), [&](const Entry& e) { return e.begin == next->begin; });
-    const bool endsEntry = next != lexed.tokens.end() &&
-        (std::any_of(clause.entries.begin(), clause.entries.end(),
-                     [&](const Entry& e) { return e.comma && e.comma->begin == next->begin; }) ||
-         (clause.semicolon && clause.semicolon->begin == next->begin));
-    if (!beginsEntry && !endsEntry) {
+    // Inside a block: on past the directive that closes it, to where the clause goes on with
+    // an entry (the new one goes before it) or with the semicolon (the new one goes last); past
+    // a comma, which the entry before it stands on whatever builds see of the block.
+    const std::size_t opened = depth.OutermostAt(at);
+    bool placed = false;
+    for (;;) {
+      if (depth.At(at) > 0) {
+        const std::optional<std::size_t> closed = depth.AllClosedAfter(at);
+        if (!closed) break;
+        at = *closed;
+      }
+      const auto next = std::lower_bound(lexed.tokens.begin(), lexed.tokens.end(), at,
+                                         [](const Token& t, std::size_t p) { return t.begin < p; });
+      if (next == lexed.tokens.end()) break;
+      const auto startsHere = [&](const Entry& e) { return e.begin == next->begin; };
+      const auto commaHere = [&](const Entry& e) { return e.comma && e.comma->begin == next->begin; };
+      if (std::any_of(clause.entries.begin(), clause.entries.end(), startsHere)) {
+        entryForm = true;
+      } else if (clause.semicolon && clause.semicolon->begin == next->begin) {
+        entryForm = false;
+      } else if (std::any_of(clause.entries.begin(), clause.entries.end(), commaHere)) {
+        at = next->end;
+        continue;
+      } else {
+        break;
+      }
+      placed = true;
+      break;
+    }
+    if (!placed) {
       edit.finding = UsesFinding::NoPlaceOutsideConditional;
+      edit.conditionalAt = opened;
       return;
     }
-    at = *closed;
-    entryForm = beginsEntry;
   }
   if (afterUnit) at = PastCommentsOnTheLine(text, lexed, at, entryForm);
   edit.finding = UsesFinding::InsertDue;
-  edit.conditionalAt = 0;
   edit.copyTo = at;
   edit.insertText = entryForm ? entryText : lastEntryText;
 }
@@ -346,6 +358,22 @@ UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate, std::strin
     UsesEdit edit = PlanUsesEdit(text, activate, lineBreak, extent);
     if (edit.finding != UsesFinding::NeedMoreText) return edit;
     want = text.size();
+  }
+}
+
+std::string DescribeConditionalInTheWay(UsesFinding finding, std::size_t conditionalLine) {
+  const std::string unit(options::kRuntimeUnitName);
+  const std::string block = "the conditional block opened on line " + std::to_string(conditionalLine);
+  switch (finding) {
+    case UsesFinding::NoPlaceOutsideConditional:
+      return "no place outside a conditional for " + unit + ": where it may go in the uses clause lies inside " +
+             block + " (builds without its condition would have no logging); nothing changed";
+    case UsesFinding::NamedInConditional:
+      return unit + " is named only inside " + block +
+             " (builds without its condition have no logging; a second entry would name it twice in the "
+             "others); nothing changed";
+    default:
+      return "";
   }
 }
 

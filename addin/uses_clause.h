@@ -100,6 +100,11 @@ using SourceReader = std::function<std::size_t(std::size_t position, char* buffe
 UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate,
                              std::string_view lineBreak = kEditorLineBreak);
 
+// For NoPlaceOutsideConditional and NamedInConditional, a sentence saying why logging on changed
+// nothing, naming `conditionalLine` ("no place outside a conditional for Errantscribe: ...;
+// nothing changed"); empty for every other finding.
+std::string DescribeConditionalInTheWay(UsesFinding finding, std::size_t conditionalLine);
+
 // `source` with `edit` applied (unchanged unless InsertDue or RemoveDue).
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit);
 

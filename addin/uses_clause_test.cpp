@@ -188,10 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "program Demo;\nuses (*$IFDEF UNIX*)cthreads, cwstring,(*$ENDIF*) Classes;",
                    "program Demo;\nuses (*$IFDEF UNIX*)cthreads, cwstring,(*$ENDIF*)" + kEntry + " Classes;"},
         // The comma after the last such unit is inside the block, the one after the block
-        // outside it: the new entry follows the entry before that comma.
+        // outside it: the new entry follows that comma.
         InsertCase{"BlockFollowedByAComma",
                    "program Demo;\nuses cthreads{$IFDEF DEBUG}, heaptrcx{$ENDIF}, Classes;",
-                   "program Demo;\nuses cthreads{$IFDEF DEBUG}, heaptrcx{$ENDIF},\r\n  Errantscribe, Classes;"},
+                   "program Demo;\nuses cthreads{$IFDEF DEBUG}, heaptrcx{$ENDIF}," + kEntry + " Classes;"},
+        InsertCase{"BlockFollowedByACommaAfterBlanks",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heapx{$ENDIF} , Classes;",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heapx{$ENDIF} ," + kEntry + " Classes;"},
+        InsertCase{"BlockFollowedByACommaAndAnotherBlock",
+                   "program Demo;\nuses cmem{$IFDEF A}, x{$ENDIF}, {$IFDEF B}y, {$ENDIF}Classes;",
+                   "program Demo;\nuses cmem{$IFDEF A}, x{$ENDIF}," + kEntry + " {$IFDEF B}y, {$ENDIF}Classes;"},
         InsertCase{"BlockFollowedByTheSemicolon",
                    "program Demo;\nuses cmem {$IFDEF DEBUG}, heaptrc{$ENDIF};",
                    "program Demo;\nuses cmem {$IFDEF DEBUG}, heaptrc{$ENDIF},\r\n  Errantscribe;"},
@@ -312,6 +318,8 @@ TEST(UsesClauseTest, ConditionalsThatStopLoggingOn) {
       {"nested, only the inner one closed before the end",
        "program D;\nuses {$IFDEF A}{$IFDEF B}cthreads,{$ENDIF} Classes;{$ENDIF}",
        UsesFinding::NoPlaceOutsideConditional, 2},
+      {"program inside a block", "{$IFDEF X}program D;\r\nuses cthreads, Classes;{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 1},
       {"named only inside a block", "program D;\r\nuses\r\n  {$IFDEF LOG}Errantscribe,{$ENDIF}\r\n  Forms;",
        UsesFinding::NamedInConditional, 3},
       {"named only inside an else branch",

@@ -46,7 +46,6 @@ UsesFileResult UpdateUsesClauseInFile(const std::string& path, bool activate) {
 
 std::string DescribeUsesFileOutcome(const UsesFileResult& result) {
   const std::string unit(options::kRuntimeUnitName);
-  const std::string line = std::to_string(result.conditionalLine);
   switch (result.outcome) {
     case UsesFileOutcome::Inserted: return "inserted " + unit + " into the uses clause";
     case UsesFileOutcome::Removed: return "removed " + unit + " from the uses clause";
@@ -56,13 +55,9 @@ std::string DescribeUsesFileOutcome(const UsesFileResult& result) {
     case UsesFileOutcome::LeftAsIs:
       return unit + " is named in a form that cannot be removed safely; nothing changed";
     case UsesFileOutcome::NoPlaceOutsideConditional:
-      return "no place outside a conditional for " + unit + ": where it may go in the uses clause lies "
-             "inside the conditional block opened on line " + line +
-             " (builds without its condition would have no logging); nothing changed";
+      return DescribeConditionalInTheWay(UsesFinding::NoPlaceOutsideConditional, result.conditionalLine);
     case UsesFileOutcome::NamedInConditional:
-      return unit + " is named only inside the conditional block opened on line " + line +
-             " (builds without its condition have no logging; a second entry would name it twice "
-             "in the others); nothing changed";
+      return DescribeConditionalInTheWay(UsesFinding::NamedInConditional, result.conditionalLine);
   }
   return "";
 }
