@@ -110,12 +110,15 @@ std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view 
   return std::nullopt;
 }
 
-// How deep in conditional blocks each position of the text lies, from the directives that
-// open and close them ({$ELSE} and {$ELSEIF} start another branch of the same block). A close
-// without an open block is ignored, as the compiler would refuse it anyway.
+// How deep each position of the text lies in conditional blocks opened at or after `from` (the
+// program heading), from the directives that open and close them ({$ELSE} and {$ELSEIF} start
+// another branch of the same block). A block opened before the heading and still open holds
+// the whole program as far as it goes ("{$IFNDEF ALLPACKAGES} program fpmake; ..."): every
+// build of the program sees what it holds, so it does not count. A close without an open
+// block is ignored, as the compiler would refuse it anyway.
 class ConditionalDepth {
  public:
-  ConditionalDepth(std::string_view text, const Lexed& lexed) {
+  ConditionalDepth(std::string_view text, const Lexed& lexed, std::size_t from) {
     std::vector<std::size_t> open;  // the directives that opened the blocks still open
     for (const auto& comment : lexed.comments) {
       const Conditional kind = ConditionalOf(text, comment);
@@ -126,7 +129,9 @@ class ConditionalDepth {
       } else {
         continue;
       }
-      marks_.push_back({comment.second, open.size(), open.empty() ? 0 : open.front()});
+      const auto counted = std::lower_bound(open.begin(), open.end(), from);
+      marks_.push_back({comment.second, static_cast<std::size_t>(open.end() - counted),
+                        counted == open.end() ? 0 : *counted});
     }
   }
 
@@ -311,7 +316,7 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     edit.finding = UsesFinding::NeedMoreText;
     return edit;
   }
-  const ConditionalDepth depth(source, lexed);
+  const ConditionalDepth depth(source, lexed, tokens.front().begin);
   // The first entry naming the unit, and the first one outside every conditional block.
   std::optional<std::size_t> named, namedEverywhere;
   for (std::size_t i = 0; i < clause.entries.size(); ++i) {

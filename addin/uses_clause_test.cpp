@@ -99,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"UnitThatStaysFirstInAClauseThatCannotBeRead",
                    "program D;\nuses cmem {$IFDEF DEBUG}h e,Gaptrc{$ENDIF}, Classes;",
                    "program D;\nuses" + kEntry + " cmem {$IFDEF DEBUG}h e,Gaptrc{$ENDIF}, Classes;"},
+        // A block that holds the whole program, as in Free Pascal's fpmake.pp files: every
+        // build of the program sees the clause.
+        InsertCase{"WholeProgramInsideABlock",
+                   "{$ifndef ALLPACKAGES}\n{$mode objfpc}{$H+}\nprogram fpmake;\n\nuses fpmkunit;\n\n"
+                   "begin\nend.\n{$endif ALLPACKAGES}\n",
+                   "{$ifndef ALLPACKAGES}\n{$mode objfpc}{$H+}\nprogram fpmake;\n\nuses" + kEntry +
+                       " fpmkunit;\n\nbegin\nend.\n{$endif ALLPACKAGES}\n"},
         InsertCase{"NameOnlyInAnotherUsesClauseLater",
                    "program Demo;\r\nuses Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end.",
                    "program Demo;\r\nuses" + kEntry + " Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end."}),
@@ -318,8 +325,9 @@ TEST(UsesClauseTest, ConditionalsThatStopLoggingOn) {
       {"nested, only the inner one closed before the end",
        "program D;\nuses {$IFDEF A}{$IFDEF B}cthreads,{$ENDIF} Classes;{$ENDIF}",
        UsesFinding::NoPlaceOutsideConditional, 2},
-      {"program inside a block", "{$IFDEF X}program D;\r\nuses cthreads, Classes;{$ENDIF}",
-       UsesFinding::NoPlaceOutsideConditional, 1},
+      {"program and clause in different blocks",
+       "{$IFDEF A}program D;{$ENDIF}\r\n{$IFDEF B}uses cthreads, Classes;{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 2},
       {"named only inside a block", "program D;\r\nuses\r\n  {$IFDEF LOG}Errantscribe,{$ENDIF}\r\n  Forms;",
        UsesFinding::NamedInConditional, 3},
       {"named only inside an else branch",
