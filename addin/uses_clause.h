@@ -79,7 +79,9 @@ std::string UsesEntryText(std::string_view lineBreak = kEditorLineBreak);
 // the clause holds nothing else, as its last entry (",<line break>  Errantscribe" before the
 // semicolon). The unit never goes inside a conditional block: where there is no other place,
 // the finding is NoPlaceOutsideConditional. Logging on agrees with the clause only when the
-// unit is named outside every conditional block.
+// unit is named outside every conditional block. Blocks count from the program heading on: one
+// opened before it that holds the whole program ("{$IFNDEF ALLPACKAGES} program fpmake; ...")
+// is seen by every build of the program.
 // A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR, it
 // was put in), and any other entry, also one inside a conditional block, together with the
 // comma that separates it from its neighbour and the blanks between, so that the clause still
