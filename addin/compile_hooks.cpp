@@ -10,6 +10,7 @@
 #include "platform/ascii_text.h"
 #include "platform/files/file_system.h"
 #include "platform/files/file_time.h"
+#include "platform/message_box/message_box.h"
 #include "toolintf/host_ref.h"
 
 namespace addin {
@@ -44,6 +45,12 @@ void UpdateUsesClause(toolintf::TIModuleInterface* module) {
   HostRef editor(module->GetEditorInterface());
   if (!editor) return;
   const UsesEdit edit = PlanEditorEdit(*editor.get(), options::ActivateLog);
+  if (std::string why = DescribeConditionalInTheWay(edit.finding, edit.conditionalLine); !why.empty()) {
+    why[0] = platform::AsciiUpper(why[0]);
+    platform::CurrentMessageBoxes().Show(why, "Warning.", platform::MessageIcon::Warning,
+                                         platform::MessageButtons::Ok);
+    return;
+  }
   if (edit.finding != UsesFinding::InsertDue && edit.finding != UsesFinding::RemoveDue) return;
   HostRef writer(editor->CreateWriter());
   if (!writer) return;

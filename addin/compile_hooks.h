@@ -20,7 +20,9 @@ void PrepareCompile();
 
 // Makes the uses clause of the module's program source agree with ActivateLog, through the
 // module's editor. `module` stays the caller's. Sources that are not programs, or that the
-// host gives no editor, reader or writer for, are left alone.
+// host gives no editor, reader or writer for, are left alone. Where logging on would put the
+// unit inside a conditional block, or finds it named only inside one, the source is left alone
+// and a warning box says why and names the block's line.
 void UpdateUsesClause(toolintf::TIModuleInterface* module);
 
 // Event 1 after a successful compile: runs the build's after-link step (which appends the line

@@ -10,6 +10,7 @@
 #include "options/qh_option.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
+#include "platform/message_box/message_box.h"
 #include "platform/testing/files.h"
 
 namespace addin {
@@ -87,6 +88,25 @@ TEST_F(CompileHooksTest, BeforeCompileInsertsTheEntryAndAfterLoggingOffRemovesIt
   EXPECT_EQ(host_.writerCalls, (std::vector<std::string>{"CopyTo 21", "DeleteTo 38"}));
   EXPECT_EQ(host_.buffer, kDemo);
   EXPECT_EQ(host_.modulesAskedFor.back(), Path("Demo.dpr"));
+}
+
+// Logging on that finds no place outside a conditional block changes nothing and says so in
+// one warning box naming the block's line; the bookkeeping still runs.
+TEST_F(CompileHooksTest, NoPlaceOutsideAConditionalIsAWarningAndNoEdit) {
+  platform::RecordingMessageBoxes boxes;
+  platform::SetMessageBoxes(&boxes);
+  const std::string source = "program Demo;\r\n{$IFDEF FPC}uses cthreads, Classes;{$ENDIF}\r\nbegin end.\r\n";
+  host_.buffer = source;
+  Touch("Demo.exe", 0);
+  Event(0);
+  platform::SetMessageBoxes(nullptr);
+  EXPECT_EQ(host_.buffer, source);
+  EXPECT_EQ(host_.created[Kind::Writer], 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text.rfind("No place outside a conditional for Errantscribe", 0), 0u) << boxes.shown()[0].text;
+  EXPECT_NE(boxes.shown()[0].text.find("line 2"), std::string::npos);
+  EXPECT_EQ(boxes.shown()[0].icon, platform::MessageIcon::Warning);
+  EXPECT_NE(LastExeTime, 0.0);
 }
 
 // Events 0 that stop before the module leave LastExeTime and the map file alone.

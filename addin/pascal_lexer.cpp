@@ -120,6 +120,29 @@ bool Lexed::CommentWithin(std::size_t from, std::size_t to) const {
 
 Lexed LexPascal(std::string_view text) { return Lexer(text).Run(); }
 
+Conditional ConditionalOf(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
+  const std::string_view body = text.substr(comment.first, comment.second - comment.first);
+  std::size_t at;
+  if (body.starts_with("{$")) at = 2;
+  else if (body.starts_with("(*$")) at = 3;
+  else return Conditional::None;
+  std::size_t end = at;
+  while (end < body.size() && IsLetter(body[end])) ++end;
+  // The name ends where a letter or digit does not follow: {$IFDEFX} is no IFDEF.
+  if (end < body.size() && IsDigit(body[end])) return Conditional::None;
+  const std::string_view name = body.substr(at, end - at);
+  for (std::string_view opens : {"IFDEF", "IFNDEF", "IF", "IFOPT"}) {
+    if (platform::AsciiIEquals(name, opens)) return Conditional::Opens;
+  }
+  for (std::string_view branch : {"ELSE", "ELSEIF"}) {
+    if (platform::AsciiIEquals(name, branch)) return Conditional::Branch;
+  }
+  for (std::string_view closes : {"ENDIF", "IFEND"}) {
+    if (platform::AsciiIEquals(name, closes)) return Conditional::Closes;
+  }
+  return Conditional::None;
+}
+
 bool IsWord(std::string_view text, const Token& token, std::string_view word) {
   return token.kind == TokenKind::Identifier &&
          platform::AsciiIEquals(text.substr(token.begin, token.end - token.begin), word);

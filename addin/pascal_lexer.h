@@ -30,6 +30,19 @@ struct Lexed {
 
 Lexed LexPascal(std::string_view text);
 
+// What a comment is as a conditional compilation directive. Both bracket forms count,
+// "{$IFDEF X}" and "(*$IFDEF X*)", with the directive's name in any letter case; "//$IFDEF" is
+// a plain comment, as it is to the compiler.
+enum class Conditional {
+  None,    // a plain comment or another directive ({$R *.RES}, {$MODE objfpc}, {$IFDEFX})
+  Opens,   // {$IFDEF}, {$IFNDEF}, {$IF}, {$IFOPT}
+  Branch,  // {$ELSE}, {$ELSEIF}: a new branch of the open conditional
+  Closes,  // {$ENDIF}, {$IFEND}
+};
+
+// The kind of the comment [comment.first, comment.second) of `text`, as LexPascal gave it.
+Conditional ConditionalOf(std::string_view text, std::pair<std::size_t, std::size_t> comment);
+
 // True when `token` in `text` is the identifier `word`, compared without regard to ASCII case.
 bool IsWord(std::string_view text, const Token& token, std::string_view word);
 

@@ -110,39 +110,165 @@ std::optional<std::pair<std::size_t, std::size_t>> RemovalSpan(std::string_view 
   return std::nullopt;
 }
 
-// Whether the comment [begin, end) closes a conditional ({$ENDIF}, {$IFEND}, (*$ENDIF*)).
-bool ClosesConditional(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
-  const std::size_t open = text[comment.first] == '{' ? 1 : 2;
-  if (comment.second - comment.first < open + 1 || text[comment.first + open] != '$') return false;
-  std::string_view word = text.substr(comment.first + open + 1, comment.second - comment.first - open - 1);
-  word = word.substr(0, std::min(word.size(), std::size_t{5}));
-  return platform::AsciiIEquals(word, "ENDIF") || platform::AsciiIEquals(word, "IFEND");
+// How deep each position of the text lies in conditional blocks opened at or after `from` (the
+// program heading), from the directives that open and close them ({$ELSE} and {$ELSEIF} start
+// another branch of the same block). A block opened before the heading and still open holds
+// the whole program as far as it goes ("{$IFNDEF ALLPACKAGES} program fpmake; ..."): every
+// build of the program sees what it holds, so it does not count. A close without an open
+// block is ignored, as the compiler would refuse it anyway.
+class ConditionalDepth {
+ public:
+  ConditionalDepth(std::string_view text, const Lexed& lexed, std::size_t from) {
+    std::vector<std::size_t> open;  // the directives that opened the blocks still open
+    for (const auto& comment : lexed.comments) {
+      const Conditional kind = ConditionalOf(text, comment);
+      if (kind == Conditional::Opens) {
+        open.push_back(comment.first);
+      } else if (kind == Conditional::Closes && !open.empty()) {
+        open.pop_back();
+      } else {
+        continue;
+      }
+      const auto counted = std::lower_bound(open.begin(), open.end(), from);
+      marks_.push_back({comment.second, static_cast<std::size_t>(open.end() - counted),
+                        counted == open.end() ? 0 : *counted});
+    }
+  }
+
+  // The number of blocks open at `pos` (a position between tokens, never inside a comment).
+  std::size_t At(std::size_t pos) const {
+    const Mark* mark = Before(pos);
+    return mark ? mark->depth : 0;
+  }
+
+  // The offset of the directive that opened the outermost block open at `pos`.
+  std::size_t OutermostAt(std::size_t pos) const {
+    const Mark* mark = Before(pos);
+    return mark ? mark->outermost : 0;
+  }
+
+  // The end of the first directive after `pos` that closes every block open there.
+  std::optional<std::size_t> AllClosedAfter(std::size_t pos) const {
+    for (auto it = After(pos); it != marks_.end(); ++it) {
+      if (it->depth == 0) return it->end;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Mark {
+    std::size_t end;        // one past the directive
+    std::size_t depth;      // blocks open after it
+    std::size_t outermost;  // the directive that opened the outermost of them
+  };
+
+  std::vector<Mark>::const_iterator After(std::size_t pos) const {
+    return std::upper_bound(marks_.begin(), marks_.end(), pos,
+                            [](std::size_t p, const Mark& mark) { return p < mark.end; });
+  }
+  const Mark* Before(std::size_t pos) const {
+    const auto it = After(pos);
+    return it == marks_.begin() ? nullptr : &*std::prev(it);
+  }
+
+  std::vector<Mark> marks_;
+};
+
+bool IsDirective(std::string_view text, std::pair<std::size_t, std::size_t> comment) {
+  const std::string_view body = text.substr(comment.first, comment.second - comment.first);
+  return body.starts_with("{$") || body.starts_with("(*$");
+}
+
+// Past the comments that follow `pos` on its own line ("ShareMem, { must be first }"): they
+// belong to the unit before them. A // comment is passed only when what is inserted starts
+// on a new line; directives never are.
+std::size_t PastCommentsOnTheLine(std::string_view text, const Lexed& lexed, std::size_t pos,
+                                  bool insertStartsALine) {
+  for (const auto& comment : lexed.comments) {
+    if (comment.first < pos) continue;
+    const std::string_view gap = text.substr(pos, comment.first - pos);
+    if (gap.find_first_not_of(" \t") != std::string_view::npos || IsDirective(text, comment)) break;
+    if (text[comment.first] == '/' && !insertStartsALine) break;
+    // A comment that the text ends in before it is closed would hold the new entry.
+    const std::string_view body = text.substr(comment.first, comment.second - comment.first);
+    if (body[0] == '{' && (body.size() < 2 || !body.ends_with("}"))) break;
+    if (body[0] == '(' && (body.size() < 4 || !body.ends_with("*)"))) break;
+    pos = comment.second;
+  }
+  return pos;
 }
 
 // Where the new entry goes: right after USES, or after the leading run of units that must stay
-// first (with the {$ENDIF} that closes a conditional around the last of them).
-void PlanInsertion(std::string_view text, const Lexed& lexed, const UsesClause& clause,
-                   std::string_view lineBreak, UsesEdit& edit) {
+// first, outside any conditional block (see PlanUsesEdit).
+void PlanInsertion(std::string_view text, const Lexed& lexed, const ConditionalDepth& depth,
+                   const UsesClause& clause, std::string_view lineBreak, UsesEdit& edit) {
+  const std::string entryText = UsesEntryText(lineBreak);
+  const std::string lastEntryText = "," + std::string(lineBreak) + "  " + std::string(options::kRuntimeUnitName);
   std::size_t run = 0;
   while (run < clause.entries.size() && clause.entries[run].mustStayFirst) ++run;
-  edit.copyTo = clause.uses.end;
-  edit.insertText = UsesEntryText(lineBreak);
-  if (run == 0) return;
-  const Entry& last = clause.entries[run - 1];
-  if (!last.comma) {
-    // The whole clause is such units: the entry goes last, before the semicolon.
-    if (!clause.semicolon) return;
-    edit.copyTo = last.end;
-    edit.insertText = "," + std::string(lineBreak) + "  " + std::string(options::kRuntimeUnitName);
-    return;
+  const Entry* last = run > 0 ? &clause.entries[run - 1] : nullptr;
+  // The place right after USES or after the last unit that stays first: after its comma, or,
+  // when it is the clause's last entry, after its name (the new entry then goes last).
+  std::size_t at = clause.uses.end;
+  bool entryForm = true;
+  bool afterUnit = false;
+  if (last && last->comma) {
+    at = last->comma->end;
+    afterUnit = true;
+  } else if (last && clause.semicolon) {
+    at = last->end;
+    afterUnit = true;
+    entryForm = false;
   }
-  std::size_t at = last.comma->end;
-  for (const auto& comment : lexed.comments) {
-    if (comment.first < at) continue;
-    if (comment.first != SkipBlanks(text, at) || !ClosesConditional(text, comment)) break;
-    at = comment.second;
+  if (depth.At(at) > 0) {
+    // Inside a block: on past the directive that closes it, to where the clause goes on with
+    // an entry (the new one goes before it) or with the semicolon (the new one goes last); past
+    // a comma, which the entry before it stands on whatever builds see of the block.
+    const std::size_t opened = depth.OutermostAt(at);
+    bool placed = false;
+    for (;;) {
+      if (depth.At(at) > 0) {
+        const std::optional<std::size_t> closed = depth.AllClosedAfter(at);
+        if (!closed) break;
+        at = *closed;
+      }
+      const auto next = std::lower_bound(lexed.tokens.begin(), lexed.tokens.end(), at,
+                                         [](const Token& t, std::size_t p) { return t.begin < p; });
+      if (next == lexed.tokens.end()) break;
+      const auto startsHere = [&](const Entry& e) { return e.begin == next->begin; };
+      const auto commaHere = [&](const Entry& e) { return e.comma && e.comma->begin == next->begin; };
+      if (std::any_of(clause.entries.begin(), clause.entries.end(), startsHere)) {
+        entryForm = true;
+      } else if (clause.semicolon && clause.semicolon->begin == next->begin) {
+        entryForm = false;
+      } else if (std::any_of(clause.entries.begin(), clause.entries.end(), commaHere)) {
+        at = next->end;
+        continue;
+      } else {
+        break;
+      }
+      placed = true;
+      break;
+    }
+    if (!placed) {
+      edit.finding = UsesFinding::NoPlaceOutsideConditional;
+      edit.conditionalAt = opened;
+      return;
+    }
   }
+  if (afterUnit) at = PastCommentsOnTheLine(text, lexed, at, entryForm);
+  edit.finding = UsesFinding::InsertDue;
   edit.copyTo = at;
+  edit.insertText = entryForm ? entryText : lastEntryText;
+}
+
+// The line, counted from 1, that holds the byte at `offset`.
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
 }
 
 }  // namespace
@@ -190,15 +316,24 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
     edit.finding = UsesFinding::NeedMoreText;
     return edit;
   }
-  std::optional<std::size_t> named;
-  for (std::size_t i = 0; i < clause.entries.size() && !named; ++i) {
-    if (clause.entries[i].isRuntimeUnit) named = i;
+  const ConditionalDepth depth(source, lexed, tokens.front().begin);
+  // The first entry naming the unit, and the first one outside every conditional block.
+  std::optional<std::size_t> named, namedEverywhere;
+  for (std::size_t i = 0; i < clause.entries.size(); ++i) {
+    if (!clause.entries[i].isRuntimeUnit) continue;
+    if (!named) named = i;
+    if (depth.At(clause.entries[i].begin) == 0) {
+      namedEverywhere = i;
+      break;
+    }
   }
-  if (activate == named.has_value()) {
+  if (activate ? namedEverywhere.has_value() : !named.has_value()) {
     edit.finding = UsesFinding::AlreadySo;
+  } else if (activate && named) {
+    edit.finding = UsesFinding::NamedInConditional;
+    edit.conditionalAt = depth.OutermostAt(clause.entries[*named].begin);
   } else if (activate) {
-    edit.finding = UsesFinding::InsertDue;
-    PlanInsertion(source, lexed, clause, lineBreak, edit);
+    PlanInsertion(source, lexed, depth, clause, lineBreak, edit);
   } else {
     const auto span = RemovalSpan(source, clause, *named);
     if (!span || lexed.CommentWithin(span->first, span->second)) {
@@ -209,6 +344,8 @@ UsesEdit PlanUsesEdit(std::string_view source, bool activate, std::string_view l
       edit.deleteTo = span->second;
     }
   }
+  if (edit.finding == UsesFinding::NoPlaceOutsideConditional || edit.finding == UsesFinding::NamedInConditional)
+    edit.conditionalLine = LineAt(source, edit.conditionalAt);
   return edit;
 }
 
@@ -226,6 +363,22 @@ UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate, std::strin
     UsesEdit edit = PlanUsesEdit(text, activate, lineBreak, extent);
     if (edit.finding != UsesFinding::NeedMoreText) return edit;
     want = text.size();
+  }
+}
+
+std::string DescribeConditionalInTheWay(UsesFinding finding, std::size_t conditionalLine) {
+  const std::string unit(options::kRuntimeUnitName);
+  const std::string block = "the conditional block opened on line " + std::to_string(conditionalLine);
+  switch (finding) {
+    case UsesFinding::NoPlaceOutsideConditional:
+      return "no place outside a conditional for " + unit + ": where it may go in the uses clause lies inside " +
+             block + " (builds without its condition would have no logging); nothing changed";
+    case UsesFinding::NamedInConditional:
+      return unit + " is named only inside " + block +
+             " (builds without its condition have no logging; a second entry would name it twice in the "
+             "others); nothing changed";
+    default:
+      return "";
   }
 }
 

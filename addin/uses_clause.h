@@ -41,6 +41,13 @@ enum class UsesFinding {
   InsertDue,     // copy up to copyTo, then insert insertText
   RemoveDue,     // copy up to copyTo, then delete up to deleteTo
   RemoveUnsafe,  // the unit is named, but in a form whose removal could break the clause
+  // Logging on, the unit not named: the only places after the units that stay first (or the
+  // whole clause) lie inside a conditional block ({$IFDEF} ... {$ENDIF}), where builds without
+  // the condition would not see it. Nothing is inserted; conditionalAt tells which block.
+  NoPlaceOutsideConditional,
+  // Logging on: the unit is named, but only inside a conditional block (conditionalAt), so
+  // some builds have no logging; a second entry would name it twice in the others.
+  NamedInConditional,
   NeedMoreText,  // the text given stops before the window or the clause does: read more
 };
 
@@ -52,6 +59,11 @@ struct UsesEdit {
   std::size_t copyTo = 0;
   std::size_t deleteTo = 0;
   std::string insertText;
+  // NoPlaceOutsideConditional, NamedInConditional: the offset of the directive that opens the
+  // outermost conditional block in the way, and its line (from 1; CR LF, LF and CR each end a
+  // line).
+  std::size_t conditionalAt = 0;
+  std::size_t conditionalLine = 0;
 };
 
 // The text of a new first entry: the line break, two spaces, the unit name and a comma (with
@@ -60,15 +72,23 @@ std::string UsesEntryText(std::string_view lineBreak = kEditorLineBreak);
 
 // Plans the edit of `source` for logging on (`activate`) or off. The new entry goes right after
 // the USES keyword, so it never splits a line break; `lineBreak` is the one the entry begins
-// with. When the clause starts with units of kUnitsThatStayFirst (one wrapped in a conditional
-// such as "{$IFDEF UNIX}cthreads,{$ENDIF}" counts), it goes after the last of them and the
-// conditional's end instead; when the clause holds nothing else, as its last entry
-// (",<line break>  Errantscribe" before the semicolon). A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR,
-// it was put in) when it stands right after USES, and any other entry together with the comma
-// that separates it from its neighbour and the blanks between, so that the clause still
+// with. When the clause starts with units of kUnitsThatStayFirst (those wrapped in a
+// conditional such as "{$IFDEF UNIX}cthreads,{$ENDIF}" count), it goes after the last of them
+// and after the comment on that unit's line ("ShareMem, { must be first }"); when that place
+// is inside a conditional block, after the {$ENDIF} or {$IFEND} that closes the block; when
+// the clause holds nothing else, as its last entry (",<line break>  Errantscribe" before the
+// semicolon). The unit never goes inside a conditional block: where there is no other place,
+// the finding is NoPlaceOutsideConditional. Logging on agrees with the clause only when the
+// unit is named outside every conditional block. Blocks count from the program heading on: one
+// opened before it that holds the whole program ("{$IFNDEF ALLPACKAGES} program fpmake; ...")
+// is seen by every build of the program.
+// A removal takes out exactly such an entry (with whichever line break, CR LF, LF or CR, it
+// was put in), and any other entry, also one inside a conditional block, together with the
+// comma that separates it from its neighbour and the blanks between, so that the clause still
 // compiles and a comment after the neighbour (the host's {Form1}) stays; an entry with a
-// comment inside that span is left alone (RemoveUnsafe). With `extent` Prefix the source goes
-// on past `source`, and NeedMoreText asks for a longer piece when what is given is not enough.
+// comment or directive inside that span is left alone (RemoveUnsafe). With `extent` Prefix the
+// source goes on past `source`, and NeedMoreText asks for a longer piece when what is given is
+// not enough.
 UsesEdit PlanUsesEdit(std::string_view source, bool activate,
                       std::string_view lineBreak = kEditorLineBreak,
                       SourceExtent extent = SourceExtent::Whole);
@@ -81,6 +101,11 @@ using SourceReader = std::function<std::size_t(std::size_t position, char* buffe
 // clause runs past it, on to the clause's end) and plans the edit; never NeedMoreText.
 UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate,
                              std::string_view lineBreak = kEditorLineBreak);
+
+// For NoPlaceOutsideConditional and NamedInConditional, a sentence saying why logging on changed
+// nothing, naming `conditionalLine` ("no place outside a conditional for Errantscribe: ...;
+// nothing changed"); empty for every other finding.
+std::string DescribeConditionalInTheWay(UsesFinding finding, std::size_t conditionalLine);
 
 // `source` with `edit` applied (unchanged unless InsertDue or RemoveDue).
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit);

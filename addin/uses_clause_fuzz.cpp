@@ -1,7 +1,8 @@
 // Pascal text through the lexer and the uses-clause planner. The planner must stay inside the
 // text; reading the text piecewise, as the compile hook does, must plan the same edit as
-// reading it whole; and whenever logging on inserts the entry, the next compile sees it (no
-// second copy) and logging off takes it out again, giving back the input byte for byte.
+// reading it whole; and whenever logging on inserts the entry, the next compile sees it outside
+// every conditional block (no second copy) and logging off takes it out again, giving back the
+// input byte for byte. A conditional that stops logging on is named by its opening directive.
 //
 // Input: a flags byte, a padding byte, then the source. Flag bit 0 picks whether the source
 // starts near the end of the window (after a comment that fills the window up to 256 bytes
@@ -36,10 +37,18 @@ UsesEdit Plan(const std::string& text, bool activate, std::string_view lineBreak
   const UsesEdit whole = addin::PlanUsesEdit(text, activate, lineBreak);
   const UsesEdit read = PlanReading(text, activate, lineBreak);
   if (read.finding != whole.finding || read.copyTo != whole.copyTo ||
-      read.deleteTo != whole.deleteTo || whole.finding == UsesFinding::NeedMoreText) {
+      read.deleteTo != whole.deleteTo || read.conditionalAt != whole.conditionalAt ||
+      read.conditionalLine != whole.conditionalLine || whole.finding == UsesFinding::NeedMoreText) {
     std::abort();
   }
   if (whole.copyTo > text.size() || whole.deleteTo > text.size()) std::abort();
+  // A conditional in the way is named by its opening directive.
+  if (whole.finding == UsesFinding::NoPlaceOutsideConditional ||
+      whole.finding == UsesFinding::NamedInConditional) {
+    const std::string_view at = std::string_view(text).substr(std::min(whole.conditionalAt, text.size()));
+    if (!at.starts_with("{$") && !at.starts_with("(*$")) std::abort();
+    if (whole.conditionalLine == 0) std::abort();
+  }
   if (whole.finding == UsesFinding::RemoveDue && whole.deleteTo <= whole.copyTo) std::abort();
   return whole;
 }

@@ -94,6 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "program Demo;\r\nuses" + kEntry + " ShareMemX, Lib.cmem, SysUtils;"},
         InsertCase{"CommentRightAfterUses", "program Demo;\r\nuses{ units }\r\n  Forms;",
                    "program Demo;\r\nuses" + kEntry + "{ units }\r\n  Forms;"},
+        // A unit that stays first, followed by what is no entry: the clause cannot be read
+        // past it, and the entry goes right after USES as in any clause.
+        InsertCase{"UnitThatStaysFirstInAClauseThatCannotBeRead",
+                   "program D;\nuses cmem {$IFDEF DEBUG}h e,Gaptrc{$ENDIF}, Classes;",
+                   "program D;\nuses" + kEntry + " cmem {$IFDEF DEBUG}h e,Gaptrc{$ENDIF}, Classes;"},
+        // A block that holds the whole program, as in Free Pascal's fpmake.pp files: every
+        // build of the program sees the clause.
+        InsertCase{"WholeProgramInsideABlock",
+                   "{$ifndef ALLPACKAGES}\n{$mode objfpc}{$H+}\nprogram fpmake;\n\nuses fpmkunit;\n\n"
+                   "begin\nend.\n{$endif ALLPACKAGES}\n",
+                   "{$ifndef ALLPACKAGES}\n{$mode objfpc}{$H+}\nprogram fpmake;\n\nuses" + kEntry +
+                       " fpmkunit;\n\nbegin\nend.\n{$endif ALLPACKAGES}\n"},
         InsertCase{"NameOnlyInAnotherUsesClauseLater",
                    "program Demo;\r\nuses Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end.",
                    "program Demo;\r\nuses" + kEntry + " Forms;\r\nprocedure P;\r\nbegin Errantscribe.Log; end;\r\nbegin end."}),
@@ -136,11 +148,70 @@ INSTANTIATE_TEST_SUITE_P(
                    "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} {$IF DEBUG}heaptrc,{$IFEND}Classes;",
                    "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} {$IF DEBUG}heaptrc,{$IFEND}" + kEntry +
                        "Classes;"},
-        InsertCase{"OtherCommentAfterTheRunStays",
-                   "program Demo;\nuses cmem, { the rest }\n  Classes;",
-                   "program Demo;\nuses cmem," + kEntry + " { the rest }\n  Classes;"},
+        // A comment on the line of the last such unit is about that unit and stays with it;
+        // one on the next line is about what follows it.
+        InsertCase{"CommentOnTheLineOfTheLastSuchUnitStaysWithIt",
+                   "program Demo;\r\nuses\r\n  ShareMem, { must be first }\r\n  SysUtils;",
+                   "program Demo;\r\nuses\r\n  ShareMem, { must be first }" + kEntry + "\r\n  SysUtils;"},
+        InsertCase{"LineCommentAndTwoCommentsOnTheLine",
+                   "program Demo;\nuses cmem, (* C *) { heap } // first\n  { the rest }\n  Classes;",
+                   "program Demo;\nuses cmem, (* C *) { heap } // first" + kEntry + "\n  { the rest }\n  Classes;"},
+        InsertCase{"CommentOnTheLineAfterTheConditional",
+                   "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} // threads first\n  Classes;",
+                   "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ENDIF} // threads first" + kEntry + "\n  Classes;"},
+        InsertCase{"CommentTheTextEndsIn", "program Demo;\nuses cmem, { unclosed (* also *",
+                   "program Demo;\nuses cmem," + kEntry + " { unclosed (* also *"},
         InsertCase{"ClauseOfSuchUnitsOnly", "program Demo;\r\nuses ShareMem;\r\nbegin end.",
-                   "program Demo;\r\nuses ShareMem,\r\n  Errantscribe;\r\nbegin end."}),
+                   "program Demo;\r\nuses ShareMem,\r\n  Errantscribe;\r\nbegin end."},
+        InsertCase{"ClauseOfSuchUnitsOnlyWithAComment", "program Demo;\r\nuses ShareMem { first };",
+                   "program Demo;\r\nuses ShareMem { first },\r\n  Errantscribe;"},
+        InsertCase{"ClauseOfSuchUnitsOnlyWithALineComment", "program Demo;\r\nuses ShareMem // first\r\n;",
+                   "program Demo;\r\nuses ShareMem,\r\n  Errantscribe // first\r\n;"},
+        // Never inside a conditional block: builds without the condition would have no logging.
+        // After the directive that closes the block holding the last unit that stays first.
+        InsertCase{"MemoryManagerAndItsMessagesInADebugBlock",
+                   "program Demo;\r\nuses {$IFDEF DEBUG}FastMM4, FastMM4Messages,{$ENDIF} SysUtils;",
+                   "program Demo;\r\nuses {$IFDEF DEBUG}FastMM4, FastMM4Messages,{$ENDIF}" + kEntry + " SysUtils;"},
+        // packages/libmicrohttpd/examples/event_and_thread.pp of Free Pascal.
+        InsertCase{"ThreadManagerAndWideStringsOnUnix",
+                   "program event_and_thread;\n\n{$mode objfpc}{$H+}\n\nuses\n"
+                   "  {$IFDEF UNIX}cthreads, cwstring,{$ENDIF} SysUtils, libmicrohttpd;\n",
+                   "program event_and_thread;\n\n{$mode objfpc}{$H+}\n\nuses\n"
+                   "  {$IFDEF UNIX}cthreads, cwstring,{$ENDIF}" + kEntry + " SysUtils, libmicrohttpd;\n"},
+        InsertCase{"ElseBranch", "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ELSE}Windows,{$ENDIF} Classes;",
+                   "program Demo;\nuses {$IFDEF UNIX}cthreads,{$ELSE}Windows,{$ENDIF}" + kEntry + " Classes;"},
+        InsertCase{"ElseIfAndIfEnd",
+                   "program Demo;\nuses {$IF DEFINED(UNIX)}cthreads, Unix,{$ELSEIF DEFINED(WIN32)}Windows,{$IFEND} Classes;",
+                   "program Demo;\nuses {$IF DEFINED(UNIX)}cthreads, Unix,{$ELSEIF DEFINED(WIN32)}Windows,{$IFEND}" +
+                       kEntry + " Classes;"},
+        InsertCase{"IfNDefInLowerCase",
+                   "program Demo;\nuses {$ifndef windows}cthreads, baseunix,{$endif} Classes;",
+                   "program Demo;\nuses {$ifndef windows}cthreads, baseunix,{$endif}" + kEntry + " Classes;"},
+        InsertCase{"NestedBlocks",
+                   "program Demo;\nuses {$IFDEF UNIX}{$IFDEF THREADS}cthreads,{$ENDIF} cwstring,{$ENDIF} Classes;",
+                   "program Demo;\nuses {$IFDEF UNIX}{$IFDEF THREADS}cthreads,{$ENDIF} cwstring,{$ENDIF}" + kEntry +
+                       " Classes;"},
+        InsertCase{"ParenStarDirectives",
+                   "program Demo;\nuses (*$IFDEF UNIX*)cthreads, cwstring,(*$ENDIF*) Classes;",
+                   "program Demo;\nuses (*$IFDEF UNIX*)cthreads, cwstring,(*$ENDIF*)" + kEntry + " Classes;"},
+        // The comma after the last such unit is inside the block, the one after the block
+        // outside it: the new entry follows that comma.
+        InsertCase{"BlockFollowedByAComma",
+                   "program Demo;\nuses cthreads{$IFDEF DEBUG}, heaptrcx{$ENDIF}, Classes;",
+                   "program Demo;\nuses cthreads{$IFDEF DEBUG}, heaptrcx{$ENDIF}," + kEntry + " Classes;"},
+        InsertCase{"BlockFollowedByACommaAfterBlanks",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heapx{$ENDIF} , Classes;",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heapx{$ENDIF} ," + kEntry + " Classes;"},
+        InsertCase{"BlockFollowedByACommaAndAnotherBlock",
+                   "program Demo;\nuses cmem{$IFDEF A}, x{$ENDIF}, {$IFDEF B}y, {$ENDIF}Classes;",
+                   "program Demo;\nuses cmem{$IFDEF A}, x{$ENDIF}," + kEntry + " {$IFDEF B}y, {$ENDIF}Classes;"},
+        InsertCase{"BlockFollowedByTheSemicolon",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heaptrc{$ENDIF};",
+                   "program Demo;\nuses cmem {$IFDEF DEBUG}, heaptrc{$ENDIF},\r\n  Errantscribe;"},
+        // Directives that open no block, and a name that only starts like one, change nothing.
+        InsertCase{"OtherDirectivesInTheRun",
+                   "program Demo;\nuses {$IFDEFX}{$R x.res}{$IFOPT D+}cmem,{$ENDIF} Classes;",
+                   "program Demo;\nuses {$IFDEFX}{$R x.res}{$IFOPT D+}cmem,{$ENDIF}" + kEntry + " Classes;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RemoveCase {
@@ -182,6 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "program X;\r\nuses\r\n  Forms,\r\n  Unit1;"},
         RemoveCase{"InsideAConditional", "program X;\r\nuses\r\n  {$IFDEF LOG}Errantscribe,{$ENDIF}\r\n  Forms;",
                    "program X;\r\nuses\r\n  {$IFDEF LOG}{$ENDIF}\r\n  Forms;"},
+        // What an earlier version put inside a block ("uses on" then inserted after the last
+        // unit that stays first, whatever block it stood in) is taken out whole.
+        RemoveCase{"EntryAnEarlierVersionPutInsideAConditional",
+                   "program X;\r\nuses {$IFDEF DEBUG}FastMM4,\r\n  Errantscribe, FastMM4Messages,{$ENDIF} SysUtils;",
+                   "program X;\r\nuses {$IFDEF DEBUG}FastMM4, FastMM4Messages,{$ENDIF} SysUtils;"},
+        RemoveCase{"OnlyInALowerCaseParenStarConditional",
+                   "program X;\r\nuses (*$ifdef log*)Errantscribe,(*$endif*) Forms;",
+                   "program X;\r\nuses (*$ifdef log*)(*$endif*) Forms;"},
         RemoveCase{"CommaAfterBlanks", "program X;\r\nuses Errantscribe , Forms;", "program X;\r\nuses Forms;"},
         RemoveCase{"CommentBeforeItsComma", "program X;\r\nuses Errantscribe {log}, Forms;", ""},
         RemoveCase{"CommentBetweenTheCommaAndTheLastEntry", "program X;\r\nuses Forms, {log} Errantscribe;", ""},
@@ -224,6 +303,51 @@ TEST(UsesClauseTest, SourcesThatAreNotEdited) {
     EXPECT_EQ(edit.finding, c.finding);
     EXPECT_EQ(ApplyUsesEdit(c.source, edit), c.source);
   }
+}
+
+// Logging on never puts the unit inside a conditional block, and a unit named only inside one
+// does not count as logging on: the finding names the line of the block's opening directive,
+// and nothing changes.
+TEST(UsesClauseTest, ConditionalsThatStopLoggingOn) {
+  struct Case {
+    const char* name;
+    std::string source;
+    UsesFinding finding;
+    std::size_t line;  // of the directive that opens the block in the way
+  } cases[] = {
+      {"uses clause inside a block",
+       "program D;\r\n{$IFDEF FPC}\r\nuses cthreads, Classes;\r\n{$ELSE}\r\nuses Classes;\r\n{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 2},
+      {"block holds the clause's end",
+       "program D;\nuses\n  {$IFDEF DEBUG}FastMM4, SysUtils;{$ELSE}SysUtils;{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 3},
+      {"block never closed", "program D;\ruses {$if defined(unix)}cthreads, Classes;", UsesFinding::NoPlaceOutsideConditional, 2},
+      {"nested, only the inner one closed before the end",
+       "program D;\nuses {$IFDEF A}{$IFDEF B}cthreads,{$ENDIF} Classes;{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 2},
+      {"program and clause in different blocks",
+       "{$IFDEF A}program D;{$ENDIF}\r\n{$IFDEF B}uses cthreads, Classes;{$ENDIF}",
+       UsesFinding::NoPlaceOutsideConditional, 2},
+      {"named only inside a block", "program D;\r\nuses\r\n  {$IFDEF LOG}Errantscribe,{$ENDIF}\r\n  Forms;",
+       UsesFinding::NamedInConditional, 3},
+      {"named only inside an else branch",
+       "program D;\nuses {$ifndef NOLOG}Forms,{$else}Errantscribe,{$endif} SysUtils;",
+       UsesFinding::NamedInConditional, 2},
+      {"named inside by an earlier version",
+       "program D;\r\nuses {$IFDEF DEBUG}FastMM4,\r\n  Errantscribe, FastMM4Messages,{$ENDIF} SysUtils;",
+       UsesFinding::NamedInConditional, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UsesEdit edit = PlanUsesEdit(c.source, true);
+    EXPECT_EQ(edit.finding, c.finding);
+    EXPECT_EQ(edit.conditionalLine, c.line);
+    EXPECT_EQ(c.source.substr(edit.conditionalAt, 2), "{$");
+    EXPECT_EQ(ApplyUsesEdit(c.source, edit), c.source);
+  }
+  // Named both inside a block and outside: logging on agrees.
+  EXPECT_EQ(PlanUsesEdit("program D;\nuses {$IFDEF A}Errantscribe,{$ENDIF} Forms, Errantscribe;", true).finding,
+            UsesFinding::AlreadySo);
 }
 
 // The editor positions count characters before the boundary; the entry goes in right after

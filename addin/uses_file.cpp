@@ -13,7 +13,7 @@
 
 namespace addin {
 
-UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
+UsesFileResult UpdateUsesClauseInFile(const std::string& path, bool activate) {
   // Held from the read to the replace, so that a concurrent edit starts from this one's result.
   const platform::ReplaceLock lock(path);
   const std::optional<std::string> bytes = platform::ReadFileIfExists(path);
@@ -29,20 +29,24 @@ UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate) {
       },
       activate, platform::LineBreakOf(source));
   switch (edit.finding) {
-    case UsesFinding::NotAProgram: return UsesFileOutcome::NotAProgram;
-    case UsesFinding::NoUsesClause: return UsesFileOutcome::NoUsesClause;
-    case UsesFinding::AlreadySo: return UsesFileOutcome::AlreadySo;
+    case UsesFinding::NotAProgram: return {UsesFileOutcome::NotAProgram};
+    case UsesFinding::NoUsesClause: return {UsesFileOutcome::NoUsesClause};
+    case UsesFinding::AlreadySo: return {UsesFileOutcome::AlreadySo};
     case UsesFinding::RemoveUnsafe:
-    case UsesFinding::NeedMoreText: return UsesFileOutcome::LeftAsIs;
+    case UsesFinding::NeedMoreText: return {UsesFileOutcome::LeftAsIs};
+    case UsesFinding::NoPlaceOutsideConditional:
+      return {UsesFileOutcome::NoPlaceOutsideConditional, edit.conditionalLine};
+    case UsesFinding::NamedInConditional: return {UsesFileOutcome::NamedInConditional, edit.conditionalLine};
     case UsesFinding::InsertDue:
     case UsesFinding::RemoveDue: break;
   }
   platform::WriteFileAtomically(path, ApplyUsesEdit(*bytes, edit));
-  return edit.finding == UsesFinding::InsertDue ? UsesFileOutcome::Inserted : UsesFileOutcome::Removed;
+  return {edit.finding == UsesFinding::InsertDue ? UsesFileOutcome::Inserted : UsesFileOutcome::Removed};
 }
-std::string DescribeUsesFileOutcome(UsesFileOutcome outcome) {
+
+std::string DescribeUsesFileOutcome(const UsesFileResult& result) {
   const std::string unit(options::kRuntimeUnitName);
-  switch (outcome) {
+  switch (result.outcome) {
     case UsesFileOutcome::Inserted: return "inserted " + unit + " into the uses clause";
     case UsesFileOutcome::Removed: return "removed " + unit + " from the uses clause";
     case UsesFileOutcome::AlreadySo: return "the uses clause already agrees; nothing changed";
@@ -50,6 +54,10 @@ std::string DescribeUsesFileOutcome(UsesFileOutcome outcome) {
     case UsesFileOutcome::NoUsesClause: return "the program has no uses clause; nothing changed";
     case UsesFileOutcome::LeftAsIs:
       return unit + " is named in a form that cannot be removed safely; nothing changed";
+    case UsesFileOutcome::NoPlaceOutsideConditional:
+      return DescribeConditionalInTheWay(UsesFinding::NoPlaceOutsideConditional, result.conditionalLine);
+    case UsesFileOutcome::NamedInConditional:
+      return DescribeConditionalInTheWay(UsesFinding::NamedInConditional, result.conditionalLine);
   }
   return "";
 }

@@ -2,6 +2,7 @@
 // the command line (`quillhook uses on|off PROGRAM.dpr`).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,19 @@ enum class UsesFileOutcome {
   NotAProgram,   // the file is not a program source (a unit, library or package); not touched
   NoUsesClause,  // a program without a uses clause; not touched
   LeftAsIs,      // the unit is named in a form that could not be taken out safely; not touched
+  // On: the unit could go only inside a conditional block ({$IFDEF} ... {$ENDIF}), which builds
+  // without the condition would not see; not touched.
+  NoPlaceOutsideConditional,
+  // On: the unit is named only inside a conditional block, and a second entry would name it
+  // twice where the condition holds; not touched.
+  NamedInConditional,
+};
+
+// What UpdateUsesClauseInFile did, and for the two conditional outcomes the line (from 1) of
+// the directive that opens the block in the way.
+struct UsesFileResult {
+  UsesFileOutcome outcome = UsesFileOutcome::AlreadySo;
+  std::size_t conditionalLine = 0;
 };
 
 // Makes the uses clause of the program file at `path` name the runtime unit (`activate`) or not.
@@ -25,10 +39,10 @@ enum class UsesFileOutcome {
 // permissions, and a symbolic link is followed to the file it names.
 // Throws platform::FileOpenError when the file cannot be read and platform::WriteError when it
 // cannot be replaced; the file is then unchanged.
-UsesFileOutcome UpdateUsesClauseInFile(const std::string& path, bool activate);
+UsesFileResult UpdateUsesClauseInFile(const std::string& path, bool activate);
 
 // A short sentence saying what happened, for the command line ("inserted Errantscribe into the
 // uses clause").
-std::string DescribeUsesFileOutcome(UsesFileOutcome outcome);
+std::string DescribeUsesFileOutcome(const UsesFileResult& result);
 
 }  // namespace addin

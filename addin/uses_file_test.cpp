@@ -57,9 +57,10 @@ TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write("Demo.dpr", c.before);
-    EXPECT_EQ(UpdateUsesClauseInFile(path, c.activate), c.outcome);
+    const UsesFileResult result = UpdateUsesClauseInFile(path, c.activate);
+    EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(Read(path), c.after);
-    EXPECT_FALSE(DescribeUsesFileOutcome(c.outcome).empty());
+    EXPECT_FALSE(DescribeUsesFileOutcome(result).empty());
   }
   // Nothing but the program is left in the folder: no temporary files.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -68,7 +69,7 @@ TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
 TEST_F(UsesFileTest, JudgesTheFileByItsFirst10000Bytes) {
   const std::string padding = "{" + std::string(10000, 'x') + "}\r\n";
   const std::string path = Write("Big.dpr", "program Big;\r\n" + padding + "uses Forms;\r\n");
-  EXPECT_EQ(UpdateUsesClauseInFile(path, true), UsesFileOutcome::NoUsesClause);
+  EXPECT_EQ(UpdateUsesClauseInFile(path, true).outcome, UsesFileOutcome::NoUsesClause);
 }
 
 TEST_F(UsesFileTest, KeepsPermissionsAndEditsTheFileALinkNames) {
@@ -76,7 +77,7 @@ TEST_F(UsesFileTest, KeepsPermissionsAndEditsTheFileALinkNames) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "Link.dpr";
   fs::create_symlink(path, link);
-  EXPECT_EQ(UpdateUsesClauseInFile(link.string(), true), UsesFileOutcome::Inserted);
+  EXPECT_EQ(UpdateUsesClauseInFile(link.string(), true).outcome, UsesFileOutcome::Inserted);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(path), "program A;\r\nuses\r\n  Errantscribe, Forms;\r\n");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,

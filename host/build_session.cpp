@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "addin/uses_clause.h"
 #include "host/compile_command.h"
 #include "host/text_diff.h"
 #include "linetable/line_table.h"
@@ -190,7 +191,10 @@ BuildResult BuildSession::Build(const std::string& project, const std::string& c
       start = end + 1;
     }
   } else {
-    out_ << "  uses clause unchanged\n";
+    // Why logging on left the clause alone, found by the host itself as it finds map problems.
+    const addin::UsesEdit edit = addin::PlanUsesEdit(buffer.text(), logging_);
+    const std::string why = addin::DescribeConditionalInTheWay(edit.finding, edit.conditionalLine);
+    out_ << "  uses clause unchanged" << (why.empty() ? "" : ": " + why) << "\n";
   }
   if (services_.SaveProject()) {
     result.sourceSaved = true;

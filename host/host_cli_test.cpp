@@ -89,6 +89,25 @@ TEST(HostCli, MapProblemsAreReportedWithTheirMapAndReason) {
   EXPECT_EQ(ReadBytes(root.Path("P.exe")), "MZ");
 }
 
+// Logging on with no place for the unit outside a conditional block: the package leaves the
+// source alone and shows a warning box; the host tells why from the source itself.
+TEST(HostCli, NoPlaceOutsideAConditionalIsShownAndReported) {
+  TempFolder root;
+  fs::create_directories(root.path() / "Bin");
+  const std::string project = root.Path("P.dpr");
+  const std::string source = "program P;\r\n\r\n{$IFDEF FPC}\r\nuses cthreads, SysUtils;\r\n{$ENDIF}\r\nbegin\r\nend.\r\n";
+  WriteBytes(project, source);
+  const ProgramResult result = RunProgram(Host(root, {"--log", "on", "--compile", "true", "build", project}));
+  const std::string& out = result.out;
+  EXPECT_EQ(result.exitCode, 0) << result;
+  EXPECT_NE(out.find("+-- warning box \"Warning.\"\n  | No place outside a conditional for Errantscribe: "),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("  uses clause unchanged: no place outside a conditional for Errantscribe: where it may go in "
+                     "the uses clause lies inside the conditional block opened on line 3"),
+            std::string::npos) << out;
+  EXPECT_EQ(ReadBytes(project), source);
+}
+
 // The scripted user, given on the command line, decides how the options dialog closes and so
 // the exit status: a click on OK or Cancel keeps the result it set, an entry dialog takes the
 // --entry answer or says that it was cancelled, and a bad command line exits 64 as quillhook's.

@@ -253,7 +253,9 @@ Subcommand AddUsesCommand(CLI::App* app) {
       "The file is replaced atomically and keeps every other byte. Units, libraries, packages and "
       "programs without a uses clause are left as they are.\n"
       "Exit codes: 0 the clause agrees (edited, or already so, or nothing to edit); 1 the file "
-      "cannot be read or written; 64 a bad command line.");
+      "cannot be read or written, or the clause cannot be made to agree (Errantscribe named in a "
+      "form that cannot be removed safely; for on, no place outside a conditional block, or the "
+      "unit named only inside one), the file unchanged; 64 a bad command line.");
   return {app, {[options] { return RunUses(*options); }, &options->program, kExitFailure}};
 }
 

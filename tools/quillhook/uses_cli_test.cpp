@@ -36,6 +36,33 @@ TEST_F(QuillhookCli, UsesEditsTheProgramInPlaceAndSaysWhat) {
   EXPECT_EQ(ReadBytes(dir_ / "Demo.dpr"), original);
 }
 
+// Where the clause cannot be made to agree, the file stays as it was and exit 1 says so, with
+// the reason and the line of the conditional block in the way on standard error.
+TEST_F(QuillhookCli, UsesFailsWhereTheClauseCannotAgree) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* state;
+    std::string errHas;
+  } cases[] = {
+      {"clause inside a block", "program A;\r\n{$IFDEF FPC}\r\nuses cthreads, Classes;\r\n{$ENDIF}\r\n", "on",
+       "A.dpr: no place outside a conditional for Errantscribe: where it may go in the uses clause lies inside "
+       "the conditional block opened on line 2"},
+      {"named only in a block", "program A;\nuses\n  {$IFDEF LOG}Errantscribe,{$ENDIF} Forms;\n", "on",
+       "A.dpr: Errantscribe is named only inside the conditional block opened on line 3"},
+      {"unsafe removal", "program A;\r\nuses Forms, {log} Errantscribe;\r\n", "off",
+       "A.dpr: Errantscribe is named in a form that cannot be removed safely; nothing changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir_ / "A.dpr", c.source);
+    const ProgramResult result = Run({"uses", c.state, "A.dpr"});
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_NE(result.err.find(c.errHas), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(dir_ / "A.dpr"), c.source);
+  }
+}
+
 TEST_F(QuillhookCli, UsesErrorsNameTheFile) {
   const ProgramResult missing = Run({"uses", "on", "Gone.dpr"});
   EXPECT_EQ(missing.exitCode, 1);
