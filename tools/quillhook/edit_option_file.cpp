@@ -6,9 +6,10 @@
 #include "forms/backend.h"
 #include "options/options_form.h"
 #include "options/qh_messages.h"
+#include "options/option_file.h"
 #include "options/qh_option.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/dialog_backend.h"
+#include "tools/quillhook/options_command.h"
 
 namespace quillhook {
 namespace {
@@ -23,9 +24,8 @@ struct MessagesUnitScope {
 
 }  // namespace
 
-int EditOptionFile(const std::string& file) {
+int EditOptionFile(const std::string& file, std::unique_ptr<forms::Backend> backend) {
   options::LoadLogOptions(file);
-  const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
   const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
   // Made after the backend, so its windows go before the toolkit does.
@@ -34,7 +34,9 @@ int EditOptionFile(const std::string& file) {
     std::cout << "cancelled; " << file << " was left as it was\n";
     return kExitFailure;
   }
-  options::SaveLogOptions(file);
+  // The file as it is now, with the person's changes: the dialog's whole set would undo what
+  // another program changed while it was open.
+  options::SaveOptionChanges(file, dialog.Shown(), options::CommittedOptions(), SayWhenWaiting(file));
   std::cout << "saved the option set into " << file << "\n";
   return kExitSuccess;
 }

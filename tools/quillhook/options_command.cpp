@@ -47,7 +47,7 @@ int RunOptionsShow(const OptionsShowOptions& options) {
 int RunOptionsReset(const std::string& file) {
   const OptionSetScope scope;
   options::ClearLogOptions();
-  options::SaveLogOptions(file);
+  options::SaveOptionFile(file, SayWhenWaiting(file));
   return kExitSuccess;
 }
 

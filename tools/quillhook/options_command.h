@@ -2,7 +2,11 @@
 // with the option set's lists in existence while it runs (subcommands.h).
 #pragma once
 
+#include <string>
+
+#include "options/option_file.h"
 #include "options/qh_option.h"
+#include "tools/quillhook/command.h"
 
 namespace quillhook {
 
@@ -13,5 +17,11 @@ struct OptionSetScope {
   OptionSetScope(const OptionSetScope&) = delete;
   OptionSetScope& operator=(const OptionSetScope&) = delete;
 };
+
+// What a save says, once, when another process holds the lock of `file` and it waits: the
+// wait has no end, and a person should know why nothing happens.
+inline options::LockWaitNotice SayWhenWaiting(const std::string& file) {
+  return [file] { PrintError(file + ": waiting for another save of this file to finish"); };
+}
 
 }  // namespace quillhook
