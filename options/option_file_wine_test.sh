@@ -17,7 +17,7 @@ source "$(dirname "$0")/../scripts/wine_session.sh"
 # The helper links the option set's library, which the Windows builds compile as one unit: it
 # takes in the dialogs' code too, and so the forms and host-interface DLLs.
 helper_dlls=("$dlls/libqhplatform.dll" "$dlls/libqhforms.dll" "$dlls/libqhtoolintf.dll")
-quillhook=$dlls/quillhook.exe
+quillhook=$(cd "$dlls" && pwd)/quillhook.exe
 wine_require "$helper" "${helper_dlls[@]}" "$quillhook"
 wine_session
 
