@@ -83,6 +83,13 @@ std::size_t EntryRowsEnd(std::size_t countRow) {
   return end;
 }
 
+// The refusal of a list count beyond kMaxListEntries, in the same words on load and on save.
+OptionFileError TooManyEntries(const std::string& file, const OptionKey& row, std::int64_t count) {
+  return OptionFileError(file + ": [" + std::string(kOptionSection) + "] " + std::string(row.name) + "=" +
+                         std::to_string(count) + " is more than the " + std::to_string(kMaxListEntries) +
+                         " entries a list may hold");
+}
+
 }  // namespace
 
 std::vector<std::string> LoadOptions(const platform::IniDocument& file) {
@@ -99,11 +106,7 @@ std::vector<std::string> LoadOptions(const platform::IniDocument& file) {
     const OptionKey& row = kOptionKeys[r];
     if (row.form != KeyForm::Count) continue;
     counts[r] = std::max(values.FindInteger(row.name).value_or(row.defaultValue), 0);
-    if (counts[r] > kMaxListEntries)
-      throw OptionFileError(file.name() + ": [" + std::string(kOptionSection) + "] " +
-                            std::string(row.name) + "=" + std::to_string(counts[r]) +
-                            " is more than the " + std::to_string(kMaxListEntries) +
-                            " entries a list may hold");
+    if (counts[r] > kMaxListEntries) throw TooManyEntries(file.name(), row, counts[r]);
   }
 
   for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
@@ -141,6 +144,12 @@ std::vector<std::string> LoadOptions(const platform::IniDocument& file) {
 }
 
 void SaveOptions(platform::IniDocument& file) {
+  // A count the load would refuse is never written: the file would be left for reset alone.
+  for (const OptionKey& row : kOptionKeys)
+    if (row.form == KeyForm::Count) {
+      const int count = (*std::get<TStringList**>(row.variable))->Count();
+      if (count > kMaxListEntries) throw TooManyEntries(file.name(), row, count);
+    }
   // Edited on a copy: a text refused half way leaves `file` as it was.
   platform::IniDocument edited = file;
   if (edited.ReadInteger(kOptionSection, "Count", -1) != -1) edited.EraseSection(kOptionSection);
@@ -180,8 +189,69 @@ void SaveOptions(platform::IniDocument& file) {
   file = std::move(edited);
 }
 
+OptionSet CommittedOptions() {
+  OptionSet set;
+  for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
+    const KeyVariable& variable = kOptionKeys[r].variable;
+    std::vector<std::string>& value = set.rows[r];
+    if (auto* flag = std::get_if<bool*>(&variable)) value = {**flag ? "1" : "0"};
+    else if (auto* number = std::get_if<std::int32_t*>(&variable)) value = {std::to_string(**number)};
+    else if (auto* text = std::get_if<std::string*>(&variable)) value = {**text};
+    else if (kOptionKeys[r].form == KeyForm::Entry) {
+      const TStringList& list = **std::get<TStringList**>(variable);
+      for (int i = 0; i < list.Count(); ++i) value.push_back(list.Get(i));
+    }
+  }
+  return set;
+}
+
+void CommitOptions(const OptionSet& set) {
+  for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
+    const KeyVariable& variable = kOptionKeys[r].variable;
+    const std::vector<std::string>& value = set.rows[r];
+    const std::string& scalar = value.empty() ? std::string() : value.front();
+    if (auto* flag = std::get_if<bool*>(&variable)) **flag = scalar == "1";
+    else if (auto* number = std::get_if<std::int32_t*>(&variable)) **number = std::stoi(scalar.empty() ? "0" : scalar);
+    else if (auto* text = std::get_if<std::string*>(&variable)) **text = scalar;
+    else if (kOptionKeys[r].form == KeyForm::Entry) {
+      TStringList& list = **std::get<TStringList**>(variable);
+      list.Clear();
+      for (const std::string& entry : value) list.Add(entry);
+    }
+  }
+}
+
+void ApplyChangedFields(const OptionSet& shown, const OptionSet& edited) {
+  OptionSet result = CommittedOptions();
+  for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
+    const KeyForm form = kOptionKeys[r].form;
+    if (form == KeyForm::Entry) continue;  // with their Count row
+    // A list is one field: its Count row stands for its entry rows together.
+    const std::size_t end = form == KeyForm::Count ? EntryRowsEnd(r) : r + 1;
+    const std::size_t first = form == KeyForm::Count ? r + 1 : r;
+    bool changed = false;
+    for (std::size_t e = first; e < end; ++e) changed = changed || shown.rows[e] != edited.rows[e];
+    if (changed)
+      for (std::size_t e = first; e < end; ++e) result.rows[e] = edited.rows[e];
+  }
+  CommitOptions(result);
+}
+
 std::vector<std::string> LoadOptionFile(const std::string& path) {
   return LoadOptions(platform::IniFile(path).document());
+}
+
+OptionSet ReadOptionSet(const std::string& path) {
+  const OptionSet committed = CommittedOptions();
+  try {
+    LoadOptionFile(path);
+  } catch (...) {
+    CommitOptions(committed);
+    throw;
+  }
+  OptionSet read = CommittedOptions();
+  CommitOptions(committed);
+  return read;
 }
 
 namespace {
@@ -192,16 +262,31 @@ void SaveLocked(const std::string& path) {
 
 }  // namespace
 
-void SaveOptionFile(const std::string& path) {
-  const platform::ReplaceLock lock(path);
+void SaveOptionFile(const std::string& path, const LockWaitNotice& onWait) {
+  const platform::ReplaceLock lock(path, onWait);
   SaveLocked(path);
 }
 
-void EditOptionFile(const std::string& path, const std::function<void()>& change) {
-  const platform::ReplaceLock lock(path);
+void EditOptionFile(const std::string& path, const std::function<void()>& change, const LockWaitNotice& onWait) {
+  const platform::ReplaceLock lock(path, onWait);
   LoadOptionFile(path);
   change();
   SaveLocked(path);
+}
+
+void SaveOptionChanges(const std::string& path, const OptionSet& shown, const OptionSet& edited,
+                       const LockWaitNotice& onWait) {
+  // The committed set goes back to what the person committed: in the IDE it is the project's.
+  struct Restore {
+    const OptionSet& edited;
+    ~Restore() { CommitOptions(edited); }
+  } restore{edited};
+  EditOptionFile(path, [&] { ApplyChangedFields(shown, edited); }, onWait);
+}
+
+void SaveCommittedOptions(const std::string& path, const OptionSet* before) {
+  if (before) SaveOptionChanges(path, *before, CommittedOptions());
+  else SaveOptionFile(path);
 }
 
 }  // namespace options

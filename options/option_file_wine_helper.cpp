@@ -7,6 +7,8 @@
 //   write-windows FILE   writes the same option set (single-line messages) into FILE with
 //                        WritePrivateProfileStringA, erasing the section first when its "Count"
 //                        is not -1, then loads FILE and compares it with what was written
+//   hold FILE            takes the lock a save of FILE takes, says "held FILE", and keeps it
+//                        until a line arrives on standard input (another process's save waits)
 // Takes any number of COMMAND FILE pairs and runs them in order, in one process (a Wine start
 // costs more than all the work). Prints one line per disagreement and one per pair; exit code 0
 // when all agree, 1 otherwise, 2 for a bad command line.
@@ -18,6 +20,7 @@
 
 #include "options/option_keys.h"
 #include "options/qh_option.h"
+#include "platform/files/replace_lock.h"
 
 namespace {
 
@@ -118,7 +121,7 @@ int WriteWindows(const std::string& file) {
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 != 1) {
-    std::fprintf(stderr, "usage: option_file_wine_helper (save|compare|write-windows FILE)...\n");
+    std::fprintf(stderr, "usage: option_file_wine_helper (save|compare|write-windows|hold FILE)...\n");
     return 2;
   }
   QhOptionStartup();
@@ -134,6 +137,12 @@ int main(int argc, char** argv) {
         Compare(file);
       } else if (command == "write-windows") {
         WriteWindows(file);
+      } else if (command == "hold") {
+        const platform::ReplaceLock lock(file);
+        std::printf("held %s\n", file.c_str());
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin)) std::printf("standard input ended\n");
       } else {
         std::fprintf(stderr, "unknown command %s\n", command.c_str());
         return 2;

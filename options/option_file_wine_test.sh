@@ -3,7 +3,9 @@
 # must read the same through the Windows private-profile functions (a message with line breaks:
 # its first line), and a section that those functions write key by key, as SaveLogOptions would,
 # must load to the option set written. Files: new ones, a real project options file, and a
-# section of an earlier, longer list.
+# section of an earlier, longer list. Then the lock of a save, with quillhook.exe: a file of the
+# user's named like a lock file ("a.dof.lock") stays byte for byte, and a save waits while
+# another process holds the lock, says so once, and saves after it is let go.
 # Usage: option_file_wine_test.sh HELPER_EXE DLL_FOLDER. Exit code 77 (skipped) when not built.
 set -euo pipefail
 
@@ -15,7 +17,8 @@ source "$(dirname "$0")/../scripts/wine_session.sh"
 # The helper links the option set's library, which the Windows builds compile as one unit: it
 # takes in the dialogs' code too, and so the forms and host-interface DLLs.
 helper_dlls=("$dlls/libqhplatform.dll" "$dlls/libqhforms.dll" "$dlls/libqhtoolintf.dll")
-wine_require "$helper" "${helper_dlls[@]}"
+quillhook=$(cd "$dlls" && pwd)/quillhook.exe
+wine_require "$helper" "${helper_dlls[@]}" "$quillhook"
 wine_session
 
 cp "$helper" "$work/helper.exe"
@@ -52,5 +55,44 @@ steps=(
 )
 "$wine" "$work/helper.exe" "${steps[@]}" 2>&1 | tr -d '\r' || fail "the helper reported a difference"
 grep -q '^T4=' "$work/longer.dof" && fail "the Windows-side write left T4 of the longer list"
+
+# wait_for FILE TEXT: until FILE holds TEXT (false after a minute).
+wait_for() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+set_option() { # OUTPUT_NAME WORDS...: quillhook options set a.dof WORDS, in $work
+  local out=$1
+  shift
+  (cd "$work" && "$wine" "$quillhook" options set a.dof "$@" >"$work/$out.out" 2>"$work/$out.err")
+}
+
+printf 'my notes\r\n\001\377' >"$work/a.dof.lock"
+cp "$work/a.dof.lock" "$work/mine.orig"
+set_option first Activate=0 || fail "options set a.dof: $(cat "$work/first.err")"
+cmp -s "$work/a.dof.lock" "$work/mine.orig" || fail "the save of a.dof changed or deleted the user's a.dof.lock"
+grep -q $'^Activate=0\r$' "$work/a.dof" || fail "options set a.dof did not save Activate=0"
+
+mkfifo "$work/hold.in"
+"$wine" "$work/helper.exe" hold "$(win a.dof)" <"$work/hold.in" >"$work/hold.out" 2>&1 &
+holder=$!
+exec 3>"$work/hold.in"
+wait_for "$work/hold.out" '^held' || fail "the helper did not take the lock: $(cat "$work/hold.out")"
+set_option second Activate=1 &
+setter=$!
+waiting='quillhook: a.dof: waiting for another save of this file to finish'
+wait_for "$work/second.err" "$waiting" || fail "set did not say that it waits: $(cat "$work/second.err")"
+grep -q $'^Activate=0\r$' "$work/a.dof" || fail "set saved while another process held the lock"
+echo >&3
+exec 3>&-
+wait "$holder" || fail "the helper failed: $(cat "$work/hold.out")"
+wait "$setter" || fail "set failed after the lock was let go: $(cat "$work/second.err")"
+[ "$(grep -c "$waiting" "$work/second.err")" = 1 ] || fail "set said more than once that it waits"
+grep -q $'^Activate=1\r$' "$work/a.dof" || fail "set did not save after the lock was let go"
+cmp -s "$work/a.dof.lock" "$work/mine.orig" || fail "a save of a.dof changed or deleted the user's a.dof.lock"
 
 wine_finish "Wine"

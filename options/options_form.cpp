@@ -98,6 +98,23 @@ void TOptionsForm::FormShow(TControl*) {
 
   if (Exceptions->RowCount() < TypeString->Count() + 1) Exceptions->SetRowCount(TypeString->Count() + 1);
   if (DLLs->RowCount() < DLLString->Count() + 1) DLLs->SetRowCount(DLLString->Count() + 1);
+
+  // What the controls show, read back as OK reads them, so that a value the dialog shows
+  // otherwise than it was committed (a count out of range) is no change of the person's.
+  const OptionSet committed = CommittedOptions();
+  CommitControls();
+  shown_ = CommittedOptions();
+  CommitOptions(committed);
+  // The default save applies the dialog's set onto the default file as it was now: what
+  // another program changes in it meanwhile stays where the dialog's set agreed with it. A file
+  // that cannot be read now is written whole, as without this.
+  defaultsShown_.reset();
+  if (toolintf::ToolServices) {
+    try {
+      defaultsShown_ = ReadOptionSet(platform::LocalPath(DefaultPath()));
+    } catch (const platform::Error&) {
+    }
+  }
 }
 
 void TOptionsForm::EnableCountControls(bool enabled) {
@@ -214,6 +231,21 @@ void TOptionsForm::DLLsDrawCell(TControl*, int, int ARow, forms::TRect Rect, for
 }
 
 void TOptionsForm::OKClick(TControl*) {
+  CommitControls();
+
+  if (!toolintf::ToolServices) return;
+  const std::string project = toolintf::ToolServices->GetProjectName();
+  if (project.empty()) return;
+  toolintf::HostRef<toolintf::TIModuleInterface> module(toolintf::ToolServices->GetModuleInterface(project));
+  if (!module) return;
+  if (toolintf::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
+    editor->MarkModified();
+  module.reset();
+  if (Default->Checked())
+    saveOptions_(platform::LocalPath(DefaultPath()), defaultsShown_ ? &*defaultsShown_ : nullptr);
+}
+
+void TOptionsForm::CommitControls() {
   RealTypeString->Assign(*TypeString);
   RealMessageString->Assign(*MessageString);
   RealDLLString->Assign(*DLLString);
@@ -239,16 +271,6 @@ void TOptionsForm::OKClick(TControl*) {
   LExceptionMessage = ExceptionMessage->Checked();
   LVersionNumber = VersionNumber->Checked();
   LErrorsNumber = UpDown->Position();
-
-  if (!toolintf::ToolServices) return;
-  const std::string project = toolintf::ToolServices->GetProjectName();
-  if (project.empty()) return;
-  toolintf::HostRef<toolintf::TIModuleInterface> module(toolintf::ToolServices->GetModuleInterface(project));
-  if (!module) return;
-  if (toolintf::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
-    editor->MarkModified();
-  module.reset();
-  if (Default->Checked()) saveOptions_(platform::LocalPath(DefaultPath()));
 }
 
 }  // namespace options

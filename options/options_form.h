@@ -7,23 +7,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "forms/controls.h"
+#include "options/option_file.h"
 #include "options/package_api.h"
 #include "options/qh_option.h"
 
 namespace options {
 
-// How the dialog writes the option set into a file: SaveLogOptions, or a test's recorder.
-using SaveOptionsFunction = void (*)(const std::string& FileName);
+// How the dialog writes the committed option set into the default file: SaveCommittedOptions,
+// or a test's recorder. `before` is the file's option set as it was when the dialog was shown
+// (null when it could not be read then).
+using SaveOptionsFunction = void (*)(const std::string& FileName, const OptionSet* before);
 
 class QH_PACKAGE_API TOptionsForm : public forms::TForm {
  public:
   // Builds the controls from the dialog's layout with their initial states and runs FormCreate.
   // `AOwner` is accepted for callers' symmetry and owns nothing. OK's default save goes
-  // through `saveOptions`.
-  explicit TOptionsForm(forms::TControl* AOwner = nullptr, SaveOptionsFunction saveOptions = &SaveLogOptions);
+  // through `saveOptions` (null: SaveCommittedOptions, chosen inside the package, which
+  // exports the dialog but not that function).
+  explicit TOptionsForm(forms::TControl* AOwner = nullptr, SaveOptionsFunction saveOptions = nullptr);
   ~TOptionsForm() override;
 
   forms::TButton* OK;
@@ -109,7 +114,13 @@ class QH_PACKAGE_API TOptionsForm : public forms::TForm {
   // already there or is the project itself), any other Index replaces that entry.
   void DLLItem(std::int32_t Index);
 
+  // The option set as the dialog showed it on its last showing: what OK would have committed
+  // had the person changed nothing. A save of what the person changed compares against it.
+  const OptionSet& Shown() const { return shown_; }
+
  private:
+  // Sets the committed option set from the controls and the working lists.
+  void CommitControls();
   void BuildLayout();
   void ConnectHandlers();
   // The count controls (label, edit, up-down) enabled or disabled together.
@@ -117,6 +128,9 @@ class QH_PACKAGE_API TOptionsForm : public forms::TForm {
 
   SaveOptionsFunction saveOptions_;
   forms::TOpenDialog openDll_;
+  OptionSet shown_;
+  // The default file's option set when the dialog was shown; what the default save changes.
+  std::optional<OptionSet> defaultsShown_;
 };
 
 }  // namespace options

@@ -34,7 +34,7 @@ TCheckBox* MakeBox(TControl& parent, const char* name, int left, int top, int wi
 }  // namespace
 
 TOptionsForm::TOptionsForm(TControl*, SaveOptionsFunction saveOptions)
-    : TForm("OptionsForm", TBounds{0, 0, 433, 337}), saveOptions_(saveOptions) {
+    : TForm("OptionsForm", TBounds{0, 0, 433, 337}), saveOptions_(saveOptions ? saveOptions : &SaveCommittedOptions) {
   OpenDLL = &openDll_;
   BuildLayout();
   ConnectHandlers();

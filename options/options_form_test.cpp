@@ -1,8 +1,13 @@
 // The options dialog's loading, enable rules, key filter and commit.
 #include "options/options_form.h"
 
+#include <filesystem>
+
+#include "options/qh_consts.h"
 #include "options/testing/dialog_fixture.h"
 #include "platform/files/path_parts.h"
+#include "platform/registry/memory_registry.h"
+#include "platform/testing/files.h"
 
 namespace options::test {
 namespace {
@@ -281,6 +286,39 @@ TEST_F(OptionsFormTest, AFailedDefaultSaveIsShownAndKeepsTheCommitAndReleasesThe
   // Called directly, OKClick lets the error reach its caller.
   EXPECT_THROW(dialog->OKClick(dialog->OK), platform::WriteError);
   EXPECT_EQ(host.freed, host.handedOut);
+}
+
+// The default save makes the default file hold the dialog's set, applied onto the file as it is
+// at OK: what another program saved into it while the dialog was open stays wherever the
+// dialog's set agreed with the file as the dialog found it; the project's set stays committed.
+TEST_F(OptionsFormTest, TheDefaultSaveKeepsWhatAnotherProgramSavedIntoTheDefaultFileMeanwhile) {
+  platform::test::TempFolder root;
+  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
+                                             std::string(kHostKeyPrefix) + "5.0", kRootDirValue,
+                                             root.path().string());
+  std::filesystem::create_directories(root.path() / "Bin");
+  const std::string defaults = root / "Bin/DefProj.dof";
+  platform::test::WriteBytes(defaults, "[Compiler]\r\nD=1\r\n[Errantscribe]\r\nErrors Number=3\r\n");
+  UseHost();
+  auto dialog = std::make_unique<TOptionsForm>();
+  EXPECT_EQ(Show(*dialog, [&](forms::TForm&) {
+              EditOptionFile(defaults, [] {
+                SendEmail = true;
+                RealDLLString->Add("Reports.dpr");
+              });
+              dialog->SaveAll->UserClick();
+              dialog->Default->UserClick();
+              dialog->OK->UserClick();
+            }),
+            TModalResult::OK);
+  EXPECT_EQ(backend.exceptions(), std::vector<std::string>{});
+  const std::string text = platform::test::ReadBytes(defaults);
+  for (const char* line : {"[Compiler]\r\nD=1\r\n", "\r\nSend Email=1\r\n", "\r\nDLL Count=1\r\nDLL0=Reports.dpr\r\n",
+                           "\r\nSave All=1\r\n", "\r\nErrors Number=0\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_TRUE(LSaveAll);
+  EXPECT_FALSE(SendEmail) << "the default file's set became the committed one";
+  EXPECT_EQ(RealDLLString->Count(), 0);
 }
 
 }  // namespace

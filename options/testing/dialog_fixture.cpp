@@ -40,7 +40,7 @@ SaveRecord& Saves() {
   return record;
 }
 
-void RecordSave(const std::string& FileName) {
+void RecordSave(const std::string& FileName, const OptionSet*) {
   if (Saves().saveFails) throw platform::WriteError(FileName, "No space left on device");
   Saves().files.push_back(FileName);
 }

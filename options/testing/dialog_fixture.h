@@ -26,7 +26,7 @@ struct SaveRecord {
   bool saveFails = false;
 };
 SaveRecord& Saves();
-void RecordSave(const std::string& FileName);
+void RecordSave(const std::string& FileName, const OptionSet* before);
 
 // The host's tool services with one project: counts what it hands out and frees, and how
 // often the editor was marked modified.

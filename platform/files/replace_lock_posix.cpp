@@ -2,6 +2,7 @@
 // inode) at the path, so a lock taken on the old one after it was replaced guards nothing: the
 // lock is taken again until the locked file is still the one at the path. While there is no
 // file yet, the folder that will hold it is locked instead, and the file looked for again.
+// Nothing is created: the lock lives on the file (or folder) that is there.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +21,20 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// WaitForExclusiveLock, telling `onWait` (once for the whole ReplaceLock) before it waits.
+void LockTellingWait(int fd, const std::string& path, const std::function<void()>& onWait, bool& told) {
+  if (!told && onWait) {
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0) return;
+    if (errno != EWOULDBLOCK) throw FileOpenError(path, "cannot be locked: " + ErrnoText(errno));
+    told = true;
+    onWait();
+  }
+  WaitForExclusiveLock(fd, path);
+}
+
 }  // namespace
 
 void WaitForExclusiveLock(int fd, const std::string& path) {
@@ -28,7 +43,8 @@ void WaitForExclusiveLock(int fd, const std::string& path) {
   }
 }
 
-ReplaceLock::ReplaceLock(const std::string& path) : handle_(-1) {
+ReplaceLock::ReplaceLock(const std::string& path, const std::function<void()>& onWait) : handle_(-1) {
+  bool told = false;
   for (;;) {
     struct stat info {};
     UniqueFd file(OpenRegular(path, O_RDONLY, "cannot be locked", info));
@@ -37,7 +53,7 @@ ReplaceLock::ReplaceLock(const std::string& path) : handle_(-1) {
       const std::string folder = ParentFolder(path);
       UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (dir.get() < 0) throw FileOpenError(path, "cannot be locked: " + ErrnoText(errno));
-      WaitForExclusiveLock(dir.get(), folder);
+      LockTellingWait(dir.get(), folder, onWait, told);
       struct stat now {};
       if (::stat(path.c_str(), &now) != 0) {
         handle_ = dir.Release();
@@ -45,7 +61,7 @@ ReplaceLock::ReplaceLock(const std::string& path) : handle_(-1) {
       }
       continue;  // created meanwhile: lock the file itself
     }
-    WaitForExclusiveLock(file.get(), path);
+    LockTellingWait(file.get(), path, onWait, told);
     struct stat now {};
     if (::stat(path.c_str(), &now) == 0 && SameFile(now, info)) {
       handle_ = file.Release();

@@ -7,9 +7,10 @@
 #include "forms/backend.h"
 #include "options/options_form.h"
 #include "options/qh_messages.h"
+#include "options/option_file.h"
 #include "options/qh_option.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/dialog_backend.h"
+#include "tools/quillhook/options_command.h"
 #include "tools/quillhook/typed_text.h"
 
 namespace quillhook {
@@ -60,10 +61,12 @@ class DialogTexts {
 
 }  // namespace
 
-int EditOptionFile(const std::string& file) {
+int EditOptionFile(const std::string& file, std::unique_ptr<forms::Backend> backend) {
   options::LoadLogOptions(file);
+  // What the dialog shows, in the file's bytes: the person's changes are found against it once
+  // the dialog's texts are the file's again.
+  const options::OptionSet shown = options::CommittedOptions();
   DialogTexts texts;
-  const std::unique_ptr<forms::Backend> backend = MakeDialogBackend();
   const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
   // Made after the backend, so its windows go before the toolkit does.
@@ -80,7 +83,9 @@ int EditOptionFile(const std::string& file) {
     return kExitFailure;
   }
   texts.Commit();
-  options::SaveLogOptions(file);
+  // The file as it is now, with the person's changes: the dialog's whole set would undo what
+  // another program changed while it was open.
+  options::SaveOptionChanges(file, shown, options::CommittedOptions(), SayWhenWaiting(file));
   std::cout << "saved the option set into " << file << "\n";
   return kExitSuccess;
 }

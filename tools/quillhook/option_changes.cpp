@@ -123,16 +123,35 @@ ChangeOutcome ApplyChange(const OptionChange& change) {
   return ChangeOutcome::Applied;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+namespace {
+
+// Calls `line` with each line of `text` (the rule of SplitLines), until it returns false.
+template <class Line>
+void ForEachLine(std::string_view text, Line line) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-    lines.emplace_back(text.substr(pos, end - pos));
+    if (!line(text.substr(pos, end - pos))) return;
     if (end == text.size()) break;
     pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
   return lines;
+}
+
+bool HasMoreLinesThan(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  ForEachLine(text, [&](std::string_view) { return ++count <= limit; });
+  return count > limit;
 }
 
 }  // namespace quillhook

@@ -3,6 +3,7 @@
 // command line gives them.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ OptionChange ParseIgnore(std::string_view text);
 // A type or DLL project for the other list changes: non-empty, without line breaks.
 OptionChange ParseListItem(OptionChangeKind kind, std::string_view text);
 
+// The most bytes of text --email-message-file takes, from a file or standard input: far more
+// than any message needs, and what is read from standard input stops there. (Its lines are
+// bounded besides by the entries a list may hold, options::kMaxListEntries.)
+inline constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
+
 // What a change did: Unignore and RemoveDll of an entry that is not listed change nothing, which
 // the command tells (a typo would otherwise go unnoticed).
 enum class ChangeOutcome { Applied, NotListed };
@@ -51,5 +57,7 @@ ChangeOutcome ApplyChange(const OptionChange& change);
 
 // The lines of a text: CR LF, LF and CR end a line; a last line without an end counts.
 std::vector<std::string> SplitLines(std::string_view text);
+// Whether `text` has more than `limit` lines by that rule; stops counting past `limit`.
+bool HasMoreLinesThan(std::string_view text, std::size_t limit);
 
 }  // namespace quillhook

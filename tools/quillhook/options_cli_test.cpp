@@ -3,6 +3,7 @@
 // editors wrote (a UTF-8 byte-order mark). The option file itself is tested in options/.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,98 @@ TEST_F(OptionsCli, MessageFileFromStandardInputAndZeroBytesNamed) {
   EXPECT_EQ(zeroInInput.exitCode, 1) << zeroInInput;
   EXPECT_NE(zeroInInput.err.find("standard input: holds a zero byte"), std::string::npos) << zeroInInput.err;
   EXPECT_EQ(ReadBytes(dir_ / "m.dof"), before);
+}
+
+// A file of the user's named like a lock file beside the option file is neither changed nor
+// deleted by a save (the lock puts nothing on the disk).
+TEST_F(OptionsCli, UsersLockFileBesideTheOptionFileIsLeftAlone) {
+  const std::string mine = "my notes\r\n\x01\xFF";
+  WriteBytes(dir_ / "a.dof.lock", mine);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "a.dof", "Activate=0"},
+                                               std::vector<std::string>{"set", "a.dof", "--dll", "B.dpr"},
+                                               std::vector<std::string>{"reset", "a.dof"}}) {
+    std::vector<std::string> words{"options"};
+    words.insert(words.end(), args.begin(), args.end());
+    const ProgramResult result = Run(words);
+    ASSERT_EQ(result.exitCode, 0) << result;
+    EXPECT_EQ(ReadBytes(dir_ / "a.dof.lock"), mine) << args[0];
+  }
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.dof", "a.dof.lock"}));
+}
+
+// While another process holds the file's lock, set says once that it waits, then finishes
+// after the lock is released. The holder is flock(1), which takes the same flock(2) lock on
+// the file that our saves take.
+TEST_F(OptionsCli, SetWaitingForAnotherSaveSaysSoOnceAndFinishesAfterIt) {
+  WriteBytes(dir_ / "m2.dof", "[Compiler]\r\nD=1\r\n");
+  ProgramRun hold({"flock", "m2.dof", "sh", "-c", "echo held; read line"});
+  hold.folder = dir_.path();
+  StartedProgram holder(hold);
+  ASSERT_EQ(holder.ReadLine(), "held\n");
+
+  ProgramRun setRun = Quillhook(dir_.path(), {"options", "set", "m2.dof", "Activate=0"});
+  setRun.errorIntoOutput = true;
+  setRun.timeout = std::chrono::minutes(1);  // ends the wait should the message never come
+  StartedProgram set(setRun);
+  const std::string said = "quillhook: m2.dof: waiting for another save of this file to finish\n";
+  EXPECT_EQ(set.ReadLine(), said);
+  EXPECT_EQ(ReadBytes(dir_ / "m2.dof"), "[Compiler]\r\nD=1\r\n") << "saved while the lock was held";
+
+  holder.Write("\n");
+  EXPECT_EQ(holder.Finish().exitCode, 0);
+  const ProgramResult result = set.Finish();
+  EXPECT_EQ(result.exitCode, 0) << result;
+  EXPECT_EQ(result.out, "") << "said more than once";
+  EXPECT_NE(ReadBytes(dir_ / "m2.dof").find("\r\nActivate=0\r\n"), std::string::npos);
+
+  // Without another holder, nothing is said.
+  const ProgramResult alone = Run({"options", "set", "m2.dof", "Activate=1"});
+  EXPECT_EQ(alone.exitCode, 0);
+  EXPECT_EQ(alone.err, "");
+}
+
+// What the option file could not hold is refused before anything is written, naming where it
+// came from; the file stays readable by show and set. Standard input is read no further than
+// a message may hold.
+TEST_F(OptionsCli, MoreThanTheFileMayHoldIsRefusedBeforeWriting) {
+  std::string manyDlls = "[Errantscribe]\r\nDLL Count=100000\r\n";
+  for (int i = 0; i < 100000; ++i) manyDlls += "DLL" + std::to_string(i) + "=P" + std::to_string(i) + ".dpr\r\n";
+  std::string lines;
+  for (int i = 0; i < 100001; ++i) lines += "line\n";
+  const std::string big(16 * 1024 * 1024 + 1, 'x');
+  WriteBytes(dir_ / "big.txt", big);
+  const struct {
+    const char* name;
+    std::string file;  // m2.dof before
+    std::vector<std::string> args;
+    std::string input;
+    const char* error;
+  } cases[] = {
+      {"100001 message lines from standard input", "", {"--email-message-file", "-"}, lines,
+       "quillhook: standard input: too large for an e-mail message: more than the 100000 lines it may hold\n"},
+      {"a message beyond the bytes from standard input", "", {"--email-message-file", "-"}, big + big,
+       "quillhook: standard input: too large for an e-mail message: more than 16777216 bytes\n"},
+      {"a message file beyond the bytes", "", {"--email-message-file", "big.txt"}, "",
+       "quillhook: big.txt: too large for an e-mail message: more than 16777216 bytes\n"},
+      {"a DLL list grown past what a list may hold", manyDlls, {"--dll", "One.dpr"}, "",
+       "quillhook: m2.dof: [Errantscribe] DLL Count=100001 is more than the 100000 entries a list may hold\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir_ / "m2.dof", c.file);
+    std::vector<std::string> args{"options", "set", "m2.dof"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = Run(args, c.input);
+    EXPECT_EQ(result.exitCode, 1) << c.name << ": " << result;
+    EXPECT_EQ(result.err, c.error) << c.name;
+    EXPECT_TRUE(ReadBytes(dir_ / "m2.dof") == c.file) << c.name << ": the file was written";
+    EXPECT_EQ(Run({"options", "show", "m2.dof"}).exitCode, 0) << c.name;
+  }
+  // At the limit, the lines are taken and read back.
+  lines.resize(lines.size() - 5);
+  ASSERT_EQ(Run({"options", "set", "m2.dof", "--email-message-file", "-"}, lines).exitCode, 0);
+  const ProgramResult shown = Run({"options", "show", "m2.dof"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_NE(shown.out.find("EMail Message Line Count = 100000"), std::string::npos);
 }
 
 // A negative list count loads as an empty list; show says what the file holds.

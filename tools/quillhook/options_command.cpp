@@ -58,7 +58,7 @@ int RunOptionsReset(const std::string& file) {
   const OptionSetScope scope;
   CheckSaveTarget(file);
   options::ClearLogOptions();
-  options::SaveLogOptions(file);
+  options::SaveOptionFile(file, SayWhenWaiting(file));
   return kExitSuccess;
 }
 

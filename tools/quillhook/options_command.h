@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "options/option_file.h"
 #include "options/qh_option.h"
+#include "tools/quillhook/command.h"
 
 namespace quillhook {
 
@@ -20,5 +22,11 @@ struct OptionSetScope {
 // saying so, the same on every system (the lock taken beside the file would otherwise be what
 // fails, with the system's own words for it).
 void CheckSaveTarget(const std::string& file);
+
+// What a save says, once, when another process holds the lock of `file` and it waits: the
+// wait has no end, and a person should know why nothing happens.
+inline options::LockWaitNotice SayWhenWaiting(const std::string& file) {
+  return [file] { PrintError(file + ": waiting for another save of this file to finish"); };
+}
 
 }  // namespace quillhook

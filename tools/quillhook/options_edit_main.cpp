@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/dialog_backend.h"
 #include "tools/quillhook/edit_option_file.h"
 #include "tools/quillhook/options_command.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   }
   try {
     const OptionSetScope scope;
-    return EditOptionFile(argv[1]);
+    return EditOptionFile(argv[1], MakeDialogBackend());
   } catch (const platform::Error& e) {
     PrintError(e.what());
     return kExitFailure;

@@ -2,13 +2,13 @@
 //   [--dll PROJECT]... [--remove-dll PROJECT]... [--email-message-file F]
 // Loads FILE (missing: the defaults), applies the changes in command-line order and saves it.
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "options/option_file.h"
 #include "options/qh_option.h"
 #include "platform/errors.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/input_file.h"
 #include "tools/quillhook/option_changes.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/options_command.h"
@@ -18,24 +18,37 @@
 namespace quillhook {
 namespace {
 
-// The lines of the message file, or of standard input for "-". A zero byte is no text: the
-// error names the file it came from.
+// The text of the message file, or of standard input for "-", read no further than a message
+// may hold: past kMaxMessageBytes the read stops, and more lines than a list may hold are
+// refused (the option file could not be read back); the errors name where the text came from.
+// A zero byte is no text: the error names the file it came from.
 std::string MessageFileText(const std::string& path) {
-  std::optional<std::string> text;
-  if (path == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    if (std::cin.bad()) throw platform::FileReadError("standard input", "cannot be read");
-    text = std::move(in).str();
-  } else {
-    text = platform::ReadFileIfExists(path);
-  }
   const std::string name = path == "-" ? "standard input" : path;
-  if (!text) throw platform::FileOpenError(name, "no such file");
-  if (const std::size_t zero = text->find('\0'); zero != std::string::npos)
+  const auto tooLarge = [&] {
+    return platform::FileReadError(name, "too large for an e-mail message: more than " +
+                                             std::to_string(kMaxMessageBytes) + " bytes");
+  };
+  std::string text;
+  if (path == "-") {
+    char block[65536];
+    while (text.size() <= kMaxMessageBytes && std::cin.read(block, sizeof block).gcount() > 0)
+      text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+    if (std::cin.bad()) throw platform::FileReadError(name, "cannot be read");
+    if (text.size() > kMaxMessageBytes) throw tooLarge();
+  } else {
+    std::optional<platform::InputFile> file = platform::InputFile::OpenIfExists(path);
+    if (!file) throw platform::FileOpenError(name, "no such file");
+    if (file->size() > kMaxMessageBytes) throw tooLarge();
+    text.resize(static_cast<std::size_t>(file->size()));
+    file->ReadAt(0, text.data(), text.size());
+  }
+  if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
     throw platform::FileReadError(name, "holds a zero byte at offset " + std::to_string(zero) +
                                             "; a message is lines of text");
-  return std::move(*text);
+  if (HasMoreLinesThan(text, options::kMaxListEntries))
+    throw platform::FileReadError(name, "too large for an e-mail message: more than the " +
+                                            std::to_string(options::kMaxListEntries) + " lines it may hold");
+  return text;
 }
 
 // The words of the command line that made `change`, for what set says about it.
@@ -70,10 +83,13 @@ int RunOptionsSet(const OptionsSetOptions& options) {
   CheckSaveTarget(options.file);
   // Locked from the load to the save: a concurrent set waits and starts from this result.
   std::vector<std::string> unlisted;
-  options::EditOptionFile(options.file, [&] {
-    for (const OptionChange& change : changes)
-      if (ApplyChange(change) == ChangeOutcome::NotListed) unlisted.push_back(Spelled(change));
-  });
+  options::EditOptionFile(
+      options.file,
+      [&] {
+        for (const OptionChange& change : changes)
+          if (ApplyChange(change) == ChangeOutcome::NotListed) unlisted.push_back(Spelled(change));
+      },
+      SayWhenWaiting(options.file));
   for (const std::string& words : unlisted)
     PrintError("options set: " + words + ": not listed in " + options.file + "; nothing to take out");
   return kExitSuccess;
