@@ -110,7 +110,8 @@ TEST(HostCli, NoPlaceOutsideAConditionalIsShownAndReported) {
 
 // The scripted user, given on the command line, decides how the options dialog closes and so
 // the exit status: a click on OK or Cancel keeps the result it set, an entry dialog takes the
-// --entry answer or says that it was cancelled, and a bad command line exits 64 as quillhook's.
+// --entry answer or says that it was cancelled, an answer no entry dialog took is named on
+// standard error, and a bad command line exits 64 as quillhook's, with the host's prefix.
 TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
   const struct {
     const char* name;
@@ -118,6 +119,7 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
     int exitCode;
     std::vector<const char*> reports;
     bool readOnlyDefaults = false;  // P.dpr beside a registered, read-only Bin/DefProj.dof
+    std::vector<const char*> errs = {};
   } cases[] = {
       {"enter", {"--press", "ok"}, 0, {"options dialog closed with OK\n"}},
       {"esc", {"--press", "cancel"}, 1, {"options dialog closed with Cancel\n", "  option set unchanged\n"}},
@@ -132,7 +134,20 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
        0,
        {"entry dialog cancelled 1 time: no --entry answer for it\n", "  option set unchanged\n"}},
       {"the registry key is written whole", {"--press", "ok"}, 0, {"  RootDir in HKEY_LOCAL_MACHINE\\Software\\"}},
-      {"a bad command line", {"--press", "maybe"}, 64, {}},
+      {"answers past the entry dialogs are named",
+       {"--click", "Add", "--entry", "EDemoError=it broke", "--entry", "ELeft=over", "--entry", "EAlso=unused", "--press", "ok"},
+       0,
+       {"+T0=EDemoError\n"},
+       false,
+       {"quillhook-host: --entry answer 2 (ELeft=over) was not used: only 1 entry dialog was opened\n",
+        "quillhook-host: --entry answer 3 (EAlso=unused) was not used: only 1 entry dialog was opened\n"}},
+      {"an answer without an entry dialog is named",
+       {"--entry", "ELeft=over", "--press", "cancel"},
+       1,
+       {"options dialog closed with Cancel\n"},
+       false,
+       {"quillhook-host: --entry answer 1 (ELeft=over) was not used: no entry dialogs were opened\n"}},
+      {"a bad command line", {"--press", "maybe"}, 64, {}, false, {"quillhook-host: --press: maybe not in"}},
       {"an answer without a scripted user", {"--entry", "E=m"}, 64, {}},
       {"a default save that fails is an error, though OK closed the dialog",
        {"--project", "P.dpr", "--click", "Default", "--press", "ok"},
@@ -157,7 +172,39 @@ TEST(HostCli, ScriptedUserClosesTheOptionsDialogAndGivesTheExitStatus) {
     const std::string& out = result.out;
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result;
     for (const char* report : c.reports) EXPECT_NE(out.find(report), std::string::npos) << c.name << "\n" << out;
+    for (const char* err : c.errs) EXPECT_NE(result.err.find(err), std::string::npos) << c.name << "\n" << result.err;
+    if (c.errs.empty()) {
+      EXPECT_EQ(result.err.find("was not used"), std::string::npos) << c.name << "\n" << result.err;
+    }
   }
+}
+
+// Nobody reading the report (`quillhook-host build ... | head -1` once head has its line) does not
+// cut the run short: the uses clause is edited and the compile runs, and the lost report makes
+// the run an error (3), not a death by SIGPIPE.
+TEST(HostCli, AReaderThatLeftDoesNotCutTheRunShort) {
+  TempFolder root;
+  fs::create_directories(root.path() / "Bin");
+  const std::string project = root.Path("P.dpr");
+  WriteBytes(project, "program P;\r\n\r\nuses\r\n  SysUtils;\r\n\r\nbegin\r\nend.\r\n");
+  ProgramRun run = Host(root, {"--log", "on", "--compile", "echo compiled > compiled.txt", "build", project});
+  run.out = Stream::ReaderGone();
+  const ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.exitCode, 3) << result;
+  EXPECT_NE(result.err.find("quillhook-host: error: standard output: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the run is done, but its report was lost"), std::string::npos) << result.err;
+  EXPECT_NE(ReadBytes(project).find("Errantscribe"), std::string::npos) << "the uses clause was not edited";
+  EXPECT_EQ(ReadBytes(root.Path("compiled.txt")), "compiled\n") << "the compile did not run";
+}
+
+// The help names the package builds by the files this system has beside the host, not another
+// system's.
+TEST(HostCli, HelpNamesThisSystemsPackageFiles) {
+  TempFolder root;
+  const ProgramResult result = RunProgram(Host(root, {"--help"}));
+  EXPECT_EQ(result.exitCode, 0) << result;
+  EXPECT_NE(result.out.find("libQuillhook5.so, libQuillhook4.so, libQuillhook3.so"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find(".dll"), std::string::npos) << result.out;
 }
 
 }  // namespace

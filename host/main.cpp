@@ -4,7 +4,8 @@
 //
 // Exit status: 0 every compile succeeded (options: OK), 1 a compile failed (options: Cancel),
 // 64 bad command line, 3 an error (a package that cannot be loaded, an error out of the
-// package, also one it showed while the options dialog was open, a file the host cannot use).
+// package, also one it showed while the options dialog was open, a file the host cannot use,
+// a report lost on standard output).
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "host/text_diff.h"
 #include "options/string_list.h"
 #include "platform/console_text.h"
+#include "platform/closed_pipe.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/counted.h"
 #include "platform/errors.h"
@@ -102,6 +104,26 @@ std::string PrepareRoot(const std::string& root) {
   return host::ReadWholeFile(options);
 }
 
+// Says on standard error which of the scripted user's entry answers no entry dialog took.
+void ReportUnusedEntryAnswers(const std::vector<host::ScriptedEntry>& entries, std::size_t used) {
+  for (std::size_t i = used; i < entries.size(); ++i) {
+    std::cerr << "quillhook-host: --entry answer " << i + 1 << " (" << entries[i].type << "=" << entries[i].message
+              << ") was not used: " << (used == 0 ? "no" : "only " + std::to_string(used)) << " entry dialog"
+              << (used == 1 ? " was" : "s were") << " opened\n";
+  }
+}
+
+// The files of the package builds the host loads, in the folder it loads them from.
+std::string PackageBuildNames() {
+  const std::string folder = host::PackagesFolder();
+  std::string names;
+  for (const int version : {5, 4, 3}) {
+    const std::string file = host::PackageFileName(folder, version);
+    names += (names.empty() ? file : ", " + file.substr(folder.size() + 1));
+  }
+  return names;
+}
+
 // Whether the report reached standard output (a full disk, /dev/full, a closed descriptor lose
 // it): what was done stays done, but a run whose report was lost is no success.
 int CheckReport(int exitCode) {
@@ -162,9 +184,11 @@ int Run(const Settings& settings, bool build) {
 
   int exitCode = 0;
   if (settings.showOptions) {
-    switch (host::RunOptionsDialog(package, services,
-                                     host::OptionsCallerFileName(host::PackagesFolder(), packagePath),
-                                     defaultOptions, settings.options, std::cout)) {
+    const host::OptionsResult result =
+        host::RunOptionsDialog(package, services, host::OptionsCallerFileName(host::PackagesFolder(), packagePath),
+                               defaultOptions, settings.options, std::cout);
+    ReportUnusedEntryAnswers(settings.options.entries, result.entryAnswersUsed);
+    switch (result.outcome) {
       case host::OptionsOutcome::Ok: break;
       case host::OptionsOutcome::Cancel: exitCode = kExitCancelled; break;
       case host::OptionsOutcome::ErrorShown: exitCode = kExitError; break;
@@ -198,20 +222,28 @@ int main(int argc, char** argv) {
   platform::RouteStandardStreamsAsText();
   // Past a file-size limit a saved source or an appended table is undone, not left half written.
   platform::FailWritesPastFileSizeLimit();
+  // Nobody reading the report (`quillhook-host build ... | head -1`) does not cut the run short:
+  // the edits and compiles go on, and the lost report makes the exit code 3 at the end.
+  platform::FailWritesToClosedPipes();
   CLI::App app{"Stand-in host IDE: loads a package build of the add-in and compiles projects through it."};
   app.fallthrough();
+  // The library's own usage errors carry the prefix of every other message.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    return "quillhook-host: " + CLI::FailureMessage::simple(failed, error);
+  });
   app.footer(
       "Exit codes: 0 every compile succeeded (a map warning shown still counts as success), or the "
       "options dialog closed with OK; 1 a compile failed, or the options dialog was cancelled; "
       "64 a bad command line; 3 an error: the package could not be loaded, "
       "an error came out of it (also one shown while the options dialog was open, such as a save "
-      "that failed), or a file could not be read or written.");
+      "that failed), a file could not be read or written, or the report could not be written to "
+      "standard output (the run goes on to its end first).");
   Settings settings;
   app.add_option("--package", settings.version, "Package build to load: 5, 4 or 3")
       ->check(CLI::IsMember({5, 4, 3}))
       ->capture_default_str();
   app.add_option("--package-file", settings.packageFile,
-                 "Load this library instead of the package build N beside the program (lib/libQuillhookN.so, QuillhookN.dll on Windows)");
+                 "Load this library instead of the package build N of --package (" + PackageBuildNames() + ")");
   app.add_option("--root", settings.root,
                  "Host root folder, holding Bin/DefProj.dof (default: quillhook-host under the user's data folder)");
   AddWordOption(app, "--log", settings.log, {{"on", LogSetting::On}, {"off", LogSetting::Off}},

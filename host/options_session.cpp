@@ -139,7 +139,7 @@ class Watched : public forms::Backend {
 
 }  // namespace
 
-OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
+OptionsResult RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
                      const std::string& defaultOptions, const OptionsRequest& request, std::ostream& out) {
   if (!request.project.empty()) {
     services.OpenProject(request.project);
@@ -187,9 +187,11 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
   if (result < 0) throw platform::Error(std::string("the options dialog failed: ") + error());
   if (problem) throw platform::Error(problem->Message());
   // Entry dialogs past the scripted answers were cancelled at once; say so, not silently.
+  std::size_t entryAnswersUsed = 0;
   if (request.press != ScriptedPress::None) {
     const auto& shown = scripted.modalForms();
     const auto entryDialogs = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), "MessageForm"));
+    entryAnswersUsed = std::min(entryDialogs, request.entries.size());
     if (entryDialogs > request.entries.size())
       out << "entry dialog cancelled " << platform::Counted(entryDialogs - request.entries.size(), "time", "times")
           << ": no --entry answer for it\n";
@@ -208,9 +210,9 @@ OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, 
   if (watched.errorsShown() > 0) {
     out << "  " << platform::Counted(watched.errorsShown(), "error", "errors")
         << " shown while the dialog was open (above)\n";
-    return OptionsOutcome::ErrorShown;
+    return {OptionsOutcome::ErrorShown, entryAnswersUsed};
   }
-  return result == 1 ? OptionsOutcome::Ok : OptionsOutcome::Cancel;
+  return {result == 1 ? OptionsOutcome::Ok : OptionsOutcome::Cancel, entryAnswersUsed};
 }
 
 }  // namespace host

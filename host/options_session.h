@@ -37,10 +37,17 @@ struct OptionsRequest {
 // button closed it.
 enum class OptionsOutcome { Ok, Cancel, ErrorShown };
 
+// How the dialog ended, and how many of the request's entry answers an entry dialog took (the
+// first ones, in order); the rest were never used.
+struct OptionsResult {
+  OptionsOutcome outcome = OptionsOutcome::Cancel;
+  std::size_t entryAnswersUsed = 0;
+};
+
 // Shows the dialog of `package`; `callerModule` is the module that stands in for the other
 // package, `defaultOptions` the host's default project options file. Throws PackageError or platform errors (also for a scripted click on a control the
 // dialog lacks or that cannot be clicked).
-OptionsOutcome RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
+OptionsResult RunOptionsDialog(LoadedPackage& package, HostServices& services, const std::string& callerModule,
                      const std::string& defaultOptions, const OptionsRequest& request,
                      std::ostream& out);
 

@@ -46,7 +46,7 @@ Outcome RunOptions(const TempFolder& root, OptionsRequest request, bool readOnly
   } clear;
   LoadedPackage package(QH_PACKAGE5);
   std::ostringstream out;
-  const OptionsOutcome outcome = RunOptionsDialog(package, services, QH_OPTIONS_CALLER, defaults, request, out);
+  const OptionsOutcome outcome = RunOptionsDialog(package, services, QH_OPTIONS_CALLER, defaults, request, out).outcome;
   return {outcome, out.str(), ReadWholeFile(defaults),
           services.projectBuffer() && services.projectBuffer()->modified()};
 }

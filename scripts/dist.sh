@@ -45,6 +45,12 @@ dist_check_imports() {
   return "$missing"
 }
 
+# dist_readme ARCH VERSION: the README.txt of that archive on standard output, naming its own
+# folder (quillhook-VERSION-ARCH); plain text with CR LF line ends, for Notepad.
+dist_readme() {
+  sed -e "s/@VERSION@/$2/g" -e "s/@ARCH@/$1/g" -e 's/$/\r/' "$dist_root/scripts/windows_readme.txt"
+}
+
 # dist_archive ARCH OUTPUT_DIR OUT_DIR: OUT_DIR/quillhook-VERSION-ARCH.zip from OUTPUT_DIR/bin.
 dist_archive() {
   local arch=$1 output=$2 out=$3 version name stage f objdump
@@ -64,8 +70,7 @@ dist_archive() {
     [ -f "$output/bin/$f" ] || { echo "dist: $output/bin/$f is missing (the $arch build makes it)" >&2; rm -rf "$stage"; return 1; }
     cp "$output/bin/$f" "$stage/$name/"
   done
-  # Plain text with CR LF line ends, for Notepad.
-  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$dist_root/scripts/windows_readme.txt" >"$stage/$name/README.txt"
+  dist_readme "$arch" "$version" >"$stage/$name/README.txt"
   if ! dist_check_imports "$stage/$name" "$objdump"; then rm -rf "$stage"; return 1; fi
   rm -f "$out/$name.zip"
   (cd "$stage" && cmake -E tar cf "$out/$name.zip" --format=zip "$name")

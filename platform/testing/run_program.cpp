@@ -75,6 +75,14 @@ void Open(const Stream& stream, bool isInput, ChildStream& into) {
     }
     case Stream::Kind::Closed:
       break;
+    case Stream::Kind::ReaderGone: {
+      if (isInput) throw std::invalid_argument("test helper: ReaderGone is for an output");
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+      ::close(fds[0]);
+      into.child = fds[1];
+      break;
+    }
   }
 }
 

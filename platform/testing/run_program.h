@@ -18,14 +18,17 @@
 namespace platform::test {
 
 // Where one of the program's standard streams goes: a pipe to or from the test (the default), a
-// file opened by its path (/dev/full, a folder), or nowhere: the descriptor is closed.
+// file opened by its path (/dev/full, a folder), nowhere (the descriptor is closed), or a pipe
+// whose reader is gone before the program starts (as `| head -1` leaves it once head has read
+// its line; output only).
 struct Stream {
-  enum class Kind { Pipe, File, Closed };
+  enum class Kind { Pipe, File, Closed, ReaderGone };
   Kind kind = Kind::Pipe;
   std::string path;  // for Kind::File
 
   static Stream File(std::string path) { return {Kind::File, std::move(path)}; }
   static Stream Closed() { return {Kind::Closed, {}}; }
+  static Stream ReaderGone() { return {Kind::ReaderGone, {}}; }
 };
 
 // What to run and how.

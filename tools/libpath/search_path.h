@@ -1,6 +1,8 @@
 // What one libpath run asks for, and the change it makes to the IDE's library search path.
-// The search path is one text of folder entries separated by ";". Entries are compared byte
-// for byte, so letter case counts.
+// The search path is one text of folder entries separated by ";". An entry names the same folder
+// as another whatever the letter case of its letters (ASCII and Windows-1252) and with or without
+// a trailing backslash ("D:\My Lib", "d:\my lib" and "D:\My Lib\" are one folder; "D:\" keeps
+// its backslash); "/" and "\" are not taken for each other.
 #pragma once
 
 #include <optional>
@@ -33,10 +35,10 @@ std::string SearchPathValueName(std::string_view version);
 std::string SearchPathText(const std::vector<unsigned char>& data);
 
 // The text after `operation`, or nullopt when nothing is to be written.
-//  "+": unless an entry equals `folder`, appends ";" and the folder (also to an empty text,
+//  "+": unless an entry names `folder`, appends ";" and the folder (also to an empty text,
 //       so that an appended folder never stands first and "-" takes it back exactly).
 //       An empty folder appends a lone ";".
-//  "-": takes out the first entry equal to `folder` with one separator beside it (the one in
+//  "-": takes out the first entry naming `folder`, as it is spelt there, with one separator beside it (the one in
 //       front of it, or after it when it is the first entry). An empty folder changes nothing.
 // A folder holding ";" is matched as that run of whole entries.
 std::optional<std::string> ChangeSearchPath(std::string_view text, std::string_view folder,

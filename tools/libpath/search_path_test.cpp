@@ -81,7 +81,14 @@ TEST(ChangeSearchPath, AddAndRemoveWholeEntries) {
       {"add when present last", "A;C", "C", "+", kNoWrite},
       {"add when only a longer entry starts with it", "A;D:\\Lib\\Src", "D:\\Lib", "+", "A;D:\\Lib\\Src;D:\\Lib"},
       {"add when only a longer entry ends with it", "X:\\D:\\Lib", "D:\\Lib", "+", "X:\\D:\\Lib;D:\\Lib"},
-      {"add when an entry differs in case", "A;d:\\lib", "D:\\Lib", "+", "A;d:\\lib;D:\\Lib"},
+      {"add when an entry differs in case", "A;d:\\my lib", "D:\\My Lib", "+", kNoWrite},
+      {"add when an entry has a trailing backslash", "A;D:\\My Lib\\", "D:\\My Lib", "+", kNoWrite},
+      {"add with a trailing backslash and another case", "A;D:\\My Lib", "d:\\my lib\\\\", "+", kNoWrite},
+      // Windows-1252: ä Ä, ø Ø, š Š, œ Œ, ž Ž, ÿ Ÿ.
+      {"add when an entry differs in the case of 1252 letters", "A;D:\\\xE4\xF8\x9A\x9C\x9E\xFF", "D:\\\xC4\xD8\x8A\x8C\x8E\x9F", "+", kNoWrite},
+      {"division and multiplication signs are no letters", "A;D:\\\xF7", "D:\\\xD7", "+", "A;D:\\\xF7;D:\\\xD7"},
+      {"the root keeps its backslash", "A;D:", "D:\\", "+", "A;D:;D:\\"},
+      {"slash is not taken for backslash", "A;D:/Lib", "D:\\Lib", "+", "A;D:/Lib;D:\\Lib"},
       {"add empty folder appends a lone separator", "A;B", "", "+", "A;B;"},
       {"add empty folder to empty text", "", "", "+", ";"},
       {"add folder holding separators when present", "A;B;C", "B;C", "+", kNoWrite},
@@ -93,10 +100,13 @@ TEST(ChangeSearchPath, AddAndRemoveWholeEntries) {
       {"remove the appended entry of an empty text", ";C", "C", "-", ""},
       {"remove skips a longer entry", "D:\\Lib\\Src;A;D:\\Lib", "D:\\Lib", "-", "D:\\Lib\\Src;A"},
       {"remove leaves a longer entry alone", "A;D:\\Lib\\Src", "D:\\Lib", "-", kNoWrite},
-      {"remove is case exact", "A;b", "B", "-", kNoWrite},
+      {"remove takes the entry as it is spelt", "A;d:\\my lib\\;B", "D:\\My Lib", "-", "A;B"},
+      {"remove a root", "A;d:\\;B", "D:\\", "-", "A;B"},
+      {"remove a root leaves the drive alone", "A;D:;B", "D:\\", "-", kNoWrite},
       {"remove absent", "A;B", "C", "-", kNoWrite},
       {"remove empty folder", "A;;B", "", "-", kNoWrite},
       {"remove folder holding separators", "A;B;C;D", "B;C", "-", "A;D"},
+      {"remove folder holding separators in another case", "A;b\\;c;D", "B;C\\", "-", "A;D"},
       {"other operation", "A;B", "C", "x", kNoWrite},
       {"missing operation", "A;B", "C", "", kNoWrite},
       {"operation is exact", "A;B", "C", "++", kNoWrite},
@@ -107,7 +117,7 @@ TEST(ChangeSearchPath, AddAndRemoveWholeEntries) {
 }
 
 TEST(ChangeSearchPath, RemovingWhatWasAddedGivesBackTheText) {
-  for (const char* text : {"", "A", "A;B", "A;B;", ";", "D:\\Lib\\Src", "A;D:\\LIB"}) {
+  for (const char* text : {"", "A", "A;B", "A;B;", ";", "D:\\Lib\\Src", "A;D:/LIB", "A;D:"}) {
     const std::optional<std::string> added = ChangeSearchPath(text, "D:\\Lib", "+");
     ASSERT_TRUE(added) << text;
     EXPECT_EQ(ChangeSearchPath(*added, "D:\\Lib", "-"), text) << text;

@@ -69,6 +69,23 @@ TEST_F(QuillhookCli, AppendUnderAFileSizeLimitFailsAndLeavesTheExecutableUnchang
   EXPECT_EQ(folder_.Entries().size(), entriesBefore) << "a temporary file was left behind";
 }
 
+// The warning's own words keep their line break, as the IDE's box shows them; a name from
+// outside (here a file name holding ESC) is still escaped in the same messages.
+TEST_F(QuillhookCli, WarningKeepsItsLineBreakWhileNamesStayEscaped) {
+  const std::string name = "empty\x1B[2J";
+  WriteBytes(dir_ / (name + ".exe"), "MZ");
+  WriteBytes(dir_ / (name + ".map"), "");
+  const ProgramResult result = Run({"append", name + ".exe"});
+  EXPECT_EQ(result.exitCode, 1) << result;
+  EXPECT_NE(result.err.find("quillhook: warning 0: The options \"Debug Information\" or \"Map File = Detailed\" are not "
+                            "active.\nIn the Debug of the exceptions, line numbersand unit names will not be visible.\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("empty\\x1B[2J.map: "), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("\\x0A"), std::string::npos) << result.err;
+}
+
 TEST_F(QuillhookCli, SecondAppendAddsNothing) {
   Prepare(Exe::Appended);
   const std::string once = ReadBytes(dir_ / "Demo.exe");

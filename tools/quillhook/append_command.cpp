@@ -27,7 +27,7 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
     text.replace(at, 2, "\n");
   }
-  PrintError("warning " + std::to_string(static_cast<int>(problem.warning)) + ": " + text);
+  PrintOwnText("warning " + std::to_string(static_cast<int>(problem.warning)) + ": " + text);
   PrintError(EscapeControls(linetable::DescribeLocation(problem)));
   PrintError(exe + ": no line table appended; the executable is unchanged");
 }

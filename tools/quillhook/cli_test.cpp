@@ -33,16 +33,22 @@ TEST_P(QuillhookCliCase, ExitCodeAndOutput) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kCommandLineCases), CaseName);
 
 // Reports that do not reach standard output are failures.
-// Every command that succeeds fails when its report is lost; a change it made stays made.
+// Every command that succeeds fails (exit 1) when its report is lost, also to a reader that left
+// early (`| head -1`), which is no death by SIGPIPE; a change it made stays made.
 TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
   Prepare(Exe::Appended);
   WriteBytes(dir_ / "Demo.dof", "[Errantscribe]\r\nActivate=0\r\n");
-  for (const Stream& lost : {Stream::File("/dev/full"), Stream::Closed()}) {
-    const std::string how = lost.kind == Stream::Kind::Closed ? "closed" : lost.path;
+  for (const Stream& lost : {Stream::File("/dev/full"), Stream::Closed(), Stream::ReaderGone()}) {
+    const std::string how = lost.kind == Stream::Kind::Closed       ? "closed"
+                            : lost.kind == Stream::Kind::ReaderGone ? "reader gone"
+                                                                    : lost.path;
     WriteBytes(dir_ / "Demo.dpr", "program Demo;\r\nuses Forms;\r\nbegin end.\r\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", "Demo.exe"},
                                                  {"dump", "--json", "Demo.exe"},
                                                  {"lookup", "Demo.exe", "0x44F40"},
+                                                 {"symbolize", "Demo.exe"},
+                                                 {"verify", "Demo.exe", "--dll", "Tools.dpr"},
+                                                 {"verify", "Demo.exe", "--dll", "Tools.dpr", "--json"},
                                                  {"options", "show", "Demo.dof"},
                                                  {"options", "show", "--json", "Demo.dof"},
                                                  {"uses", "on", "Demo.dpr"},
@@ -50,8 +56,9 @@ TEST_F(QuillhookCli, ReportsThatCannotBeWrittenAreFailures) {
                                                  {"--help"}}) {
       ProgramRun run = Quillhook(dir_, args);
       run.out = lost;
+      run.input = "Exception at 0001:00044F40\n";
       const ProgramResult result = RunProgram(run);
-      EXPECT_TRUE(result.exitCode > 0) << args[0] << " " << how << ": " << result;
+      EXPECT_EQ(result.exitCode, 1) << args[0] << " " << how << ": " << result;
       EXPECT_NE(result.err.find("standard output"), std::string::npos) << args[0] << " " << how << ": " << result;
     }
     EXPECT_NE(ReadBytes(dir_ / "Demo.dpr").find("Errantscribe"), std::string::npos) << "uses on was done";

@@ -21,7 +21,12 @@ struct Command {
   int cannotReadExit = kExitFailure;  // exit code when that executable cannot be opened or read
 };
 
-// Writes "quillhook: <message>" to standard error.
+// Writes "quillhook: <message>" to standard error, every control character in it escaped: for a
+// message that holds names from the command line or from files.
 void PrintError(std::string_view message);
+
+// Writes "quillhook: <text>" to standard error as it stands, line breaks kept: for text of our
+// own (a warning's words); any name from outside in it must have been escaped (EscapeControls).
+void PrintOwnText(std::string_view text);
 
 }  // namespace quillhook

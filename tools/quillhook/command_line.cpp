@@ -263,7 +263,10 @@ Subcommand AddVerifyCommand(CLI::App* sub) {
   auto options = std::make_shared<VerifyOptions>();
   sub->add_option("EXE", options->exe, "The executable to check")->required();
   AddBuildInputOptions(*sub, options->inputs);
-  sub->add_flag("--json", options->json, "one JSON object on standard output instead of a line");
+  sub->add_flag("--json", options->json,
+                "One JSON object on standard output for every outcome, its \"kind\" among its members "
+                "(fresh, stale, no-table, maps-unusable, exe-unreadable, table-too-large, out-of-memory, "
+                "damaged, two-tables); a failure still says its message on standard error");
   sub->footer(
       "Exit codes: 0 the table is fresh; 1 EXE has no line table, or it is stale (the first "
       "difference is named: module, unit, entry, table side and map side), or a map cannot be "

@@ -16,10 +16,6 @@ std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::str
   return message;
 }
 
-std::string NoTableMessage(const std::string& exe) {
-  return exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")";
-}
-
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
   std::optional<linetable::LineTable> table = linetable::ReadLineTable(exe);
   if (!table) PrintError(NoTableMessage(exe));

@@ -12,12 +12,9 @@
 #include "linetable/code_section.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/no_table_message.h"
 
 namespace quillhook {
-
-// "EXE: has no line table (it does not end with the magic 0x0004C27B)", the magic written from
-// linetable::kMagic.
-std::string NoTableMessage(const std::string& exe);
 
 // "EXE: the line table has no module "NAME"; it has A, B" (control bytes escaped), or that it
 // holds none when `names` is empty.

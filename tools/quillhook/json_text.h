@@ -11,6 +11,10 @@
 
 namespace quillhook {
 
+// The length of the UTF-8 sequence at `at` when it is a valid one (shortest form, no surrogate,
+// at most U+10FFFF), else 0; `cp` receives its code point.
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& cp);
+
 // Calls `each` with the characters of `text`, read by the rule above.
 void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>& each);
 

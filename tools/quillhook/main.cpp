@@ -7,6 +7,7 @@
 
 #include "linetable/line_table.h"
 #include "platform/console_text.h"
+#include "platform/closed_pipe.h"
 #include "platform/errors.h"
 #include "platform/files/file_size_limit.h"
 #include "platform/stream_failure.h"
@@ -20,6 +21,8 @@ namespace quillhook {
 // Messages echo file names from the command line and names from files: escaped, they cannot
 // drive the terminal.
 void PrintError(std::string_view message) { std::cerr << "quillhook: " << EscapeControls(message) << '\n'; }
+
+void PrintOwnText(std::string_view text) { std::cerr << "quillhook: " << text << '\n'; }
 
 }  // namespace quillhook
 
@@ -65,6 +68,9 @@ int main(int argc, char** argv) {
   platform::RouteStandardStreamsAsText();
   // Past a file-size limit the append is cut back, instead of the process being killed half way.
   platform::FailWritesPastFileSizeLimit();
+  // A reader that leaves early (`| head -1`) loses the rest of the report: exit 1 as for any
+  // lost report, not the signal's 141, and an append that is under way finishes.
+  platform::FailWritesToClosedPipes();
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.command) return parsed.exitCode == kExitSuccess ? CheckReport(kExitSuccess) : parsed.exitCode;
   return CheckReport(RunCaught(*parsed.command));

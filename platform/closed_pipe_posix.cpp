@@ -1,0 +1,9 @@
+#include "platform/closed_pipe.h"
+
+#include <csignal>
+
+namespace platform {
+
+void FailWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace platform
