@@ -101,13 +101,13 @@ compile="\"$(winpath "$work/unix_run.exe")\" /bin/sh compile.sh \"$dwarf2map\""
 report=$(run "${host[@]}" --log on --times 2 build Demo.dpr --compile "$compile") ||
   fail "the host failed: $report"
 echo "$report"
-expect "registration" "$report" '^Register: 1 notifier\(s\) handed to the host$'
+expect "registration" "$report" '^Register: 1 notifier handed to the host$'
 # The folder's name as the host read it in its ANSI code page, and wrote it as UTF-8.
 expect "project folder" "$report" "^  \\(in Z:.*\\\\$(basename "$project")\\)\$"
 expect "default options" "$report" '^    \+D=1$'
 expect "default options" "$report" '^    \+MapFile=3$'
 expect "uses clause" "$report" '^    \+  Errantscribe,$'
-expect "line table" "$report" '^  line table appended to Demo.exe: 1 module\(s\)'
+expect "line table" "$report" '^  line table appended to Demo.exe: 1 module,'
 expect "second build" "$report" 'was not relinked: no second line table'
 options=$(tr -d '\r' <"$work/root/Bin/DefProj.dof")
 grep -qx 'D=1' <<<"$options" && grep -qx 'MapFile=3' <<<"$options" || fail "DefProj.dof: $options"
