@@ -1,7 +1,8 @@
 // Text out of our programs on Windows: a stream buffer in front of each standard handle that
 // writes to a console through WriteConsoleW and to anything else as UTF-8, converted from the
-// process's ANSI code page unless that is UTF-8 already, with CR LF line ends as before. Bytes written with WriteFile to a
-// console would be read in the console's own code page (437, 850 ...), not the program's.
+// process's ANSI code page unless that is UTF-8 already, with CR LF line ends as before. Bytes
+// written with WriteFile to a console would be read in the console's own code page (437, 850
+// ...), not the program's.
 #include <windows.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/console_text.h"
+#include "platform/win32_wide_text.h"
 
 namespace platform {
 
@@ -30,21 +32,6 @@ std::size_t WholeUtf8Prefix(const std::string& text) {
   return text.size();
 }
 
-std::wstring Wide(UINT codePage, const char* bytes, std::size_t size) {
-  if (size == 0) return {};
-  const int length = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 // "\n" as "\r\n", as the C library's text mode writes a text into a pipe or a file on Windows.
 std::string WindowsLineBreaks(const std::string& text) {
@@ -91,14 +78,17 @@ class TextBuffer final : public std::streambuf {
     const std::size_t end = codePage_ == CP_UTF8 ? WholeUtf8Prefix(pending_) : pending_.size();
     bool sent = true;
     if (console_) {
-      const std::wstring wide = Wide(codePage_, pending_.data(), end);
+      const std::wstring wide = WideFromCodePage(codePage_, std::string_view(pending_.data(), end));
       for (std::size_t done = 0; sent && done < wide.size();) {
         DWORD written = 0;
         sent = WriteConsoleW(handle_, wide.data() + done, static_cast<DWORD>(wide.size() - done), &written, nullptr) && written > 0;
         done += written;
       }
     } else {
-      const std::string bytes = WindowsLineBreaks(codePage_ == CP_UTF8 ? pending_.substr(0, end) : Utf8(Wide(codePage_, pending_.data(), end)));
+      const std::string bytes = WindowsLineBreaks(
+          codePage_ == CP_UTF8
+              ? pending_.substr(0, end)
+              : NarrowToCodePage(CP_UTF8, WideFromCodePage(codePage_, std::string_view(pending_.data(), end))));
       for (std::size_t done = 0; sent && done < bytes.size();) {
         DWORD written = 0;
         sent = WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) && written > 0;

@@ -1,15 +1,17 @@
 // The owner-drawn grid: a window that paints the fixed header row, the data rows with the
 // selected one highlighted, and one-pixel grid lines, and lets the grid's draw handler put the
-// text into each cell through a canvas over the window's device context (DrawTextA).
+// text into each cell through a canvas over the window's device context (DrawTextW).
 #include <windows.h>
-#undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextA
+#undef DrawText  // TCanvas::DrawText keeps its name; the Win32 call is ::DrawTextW
 
 #include <algorithm>
+#include <string>
 
 #include "forms/controls.h"
 #include "forms/win32/win32_form_window.h"
 #include "forms/win32/win32_peer.h"
 #include "forms/win32/win32_peers.h"
+#include "platform/win32_wide_text.h"
 
 namespace forms::win32 {
 namespace {
@@ -27,7 +29,10 @@ class DcCanvas : public TCanvas {
     if (flags & kTextVCenter) format |= DT_VCENTER;
     const int saved = SaveDC(dc_);
     IntersectClipRect(dc_, box.left, box.top, box.right, box.bottom);
-    ::DrawTextA(dc_, text.data(), static_cast<int>(text.size()), &box, format);
+    // As characters of the process's code page: DrawTextA would read the bytes in the code page
+    // of the font's character set, which is not the process's when its manifest asks for UTF-8.
+    const std::wstring wide = platform::WideFromCodePage(CP_ACP, text);
+    ::DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &box, format);
     RestoreDC(dc_, saved);
   }
 

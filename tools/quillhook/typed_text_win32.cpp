@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32_wide_text.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/typed_text.h"
 
@@ -13,25 +14,6 @@ namespace quillhook {
 namespace {
 
 constexpr UINT kWindows1252 = 1252;
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// `wide` in code page `codePage`; `lost` tells whether a character had no form there.
-std::string Narrow(UINT codePage, const std::wstring& wide, BOOL* lost) {
-  if (wide.empty()) return {};
-  const DWORD flags = lost ? WC_NO_BEST_FIT_CHARS : 0;
-  const int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, lost);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, lost);
-  return text;
-}
 
 // The characters of `text` as the reading rule sees them.
 std::u32string AsRead(std::string_view text) {
@@ -43,10 +25,10 @@ std::u32string AsRead(std::string_view text) {
 }  // namespace
 
 std::string FileTextOfTyped(std::string_view typed) {
-  const std::wstring wide = Wide(typed);
-  const std::string utf8 = Narrow(CP_UTF8, wide, nullptr);
+  const std::wstring wide = platform::WideFromCodePage(CP_ACP, typed);
+  const std::string utf8 = platform::NarrowToCodePage(CP_UTF8, wide);
   BOOL lost = FALSE;
-  std::string ansi = Narrow(kWindows1252, wide, &lost);
+  std::string ansi = platform::NarrowToCodePage(kWindows1252, wide, &lost);
   if (!lost && AsRead(ansi) == AsRead(utf8)) return ansi;
   return utf8;
 }
@@ -61,7 +43,7 @@ std::string TypedTextOfFile(std::string_view fileText) {
       wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     }
   });
-  return Narrow(CP_ACP, wide, nullptr);
+  return platform::NarrowToCodePage(CP_ACP, wide);
 }
 
 }  // namespace quillhook
