@@ -17,7 +17,10 @@ inline void CloseWindows() {
   }
 }
 
-// Runs `action` on the modal window that shows up above `below`, once it is visible.
+// Runs `action` on the modal window that shows up above `below`, once it is visible and active:
+// before the window is active, focus set on one of its widgets is only noted for later, and keys
+// go nowhere (the platform activates a new window a moment after showing it, later still on a
+// slow or busy machine).
 inline void WhenModal(std::function<void(QWidget*)> action, QWidget* below = nullptr) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, below, action] {
@@ -25,6 +28,7 @@ inline void WhenModal(std::function<void(QWidget*)> action, QWidget* below = nul
     if (!modal || modal == below || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    if (!QTest::qWaitForWindowActive(modal)) QWARN("the modal window did not become active");
     action(modal);
     if (QTest::currentTestFailed()) CloseWindows();
   });
