@@ -41,6 +41,16 @@ class DialogTexts {
       text = found != original_.end() ? found->second : FileTextOfTyped(text);
     });
   }
+  // `set`, an option set as the dialog holds it, with its texts in the file's bytes as Commit
+  // gives them; the committed set is left as it was.
+  options::OptionSet InFileBytes(const options::OptionSet& set) {
+    const options::OptionSet committed = options::CommittedOptions();
+    options::CommitOptions(set);
+    Commit();
+    const options::OptionSet result = options::CommittedOptions();
+    options::CommitOptions(committed);
+    return result;
+  }
 
  private:
   template <class Each>
@@ -63,9 +73,6 @@ class DialogTexts {
 
 int EditOptionFile(const std::string& file, std::unique_ptr<forms::Backend> backend) {
   options::LoadLogOptions(file);
-  // What the dialog shows, in the file's bytes: the person's changes are found against it once
-  // the dialog's texts are the file's again.
-  const options::OptionSet shown = options::CommittedOptions();
   DialogTexts texts;
   const auto installed = backend ? std::make_unique<forms::ScopedBackend>(*backend) : nullptr;
   const MessagesUnitScope messages;
@@ -82,9 +89,11 @@ int EditOptionFile(const std::string& file, std::unique_ptr<forms::Backend> back
     std::cout << "cancelled; " << file << " was left as it was\n";
     return kExitFailure;
   }
-  texts.Commit();
   // The file as it is now, with the person's changes: the dialog's whole set would undo what
-  // another program changed while it was open.
+  // another program changed while it was open. What the dialog showed and what it holds at OK
+  // are compared in the file's bytes, as the file holds them.
+  const options::OptionSet shown = texts.InFileBytes(dialog.Shown());
+  texts.Commit();
   options::SaveOptionChanges(file, shown, options::CommittedOptions(), SayWhenWaiting(file));
   std::cout << "saved the option set into " << file << "\n";
   return kExitSuccess;

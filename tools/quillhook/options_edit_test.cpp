@@ -99,6 +99,22 @@ TEST(OptionsEditTest, OkKeepsWhatOptionsSetChangedWhileTheDialogWasOpen) {
   }
 }
 
+// A value the dialog shows otherwise than the file holds it (a count past the range the dialog
+// edits shows as the range's end) is no change of the person's: OK with nothing edited keeps it.
+TEST(OptionsEditTest, OkWithNothingEditedKeepsAValueTheDialogShowsOtherwise) {
+  TempFolder dir;
+  const std::string file = dir / "e.dof";
+  WriteBytes(file, "[Errantscribe]\r\nErrors Number=50000\r\n");
+  auto backend = std::make_unique<forms::HeadlessBackend>();
+  backend->QueueModal([](forms::TForm& form) { form.UserEnter(); });
+  {
+    const OptionSetScope scope;
+    EXPECT_EQ(EditOptionFile(file, std::move(backend)), kExitSuccess);
+  }
+  const std::string text = ReadBytes(file);
+  EXPECT_NE(text.find("\r\nErrors Number=50000\r\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace quillhook
