@@ -40,17 +40,32 @@ std::optional<CodeSection> PeCode(const Fields& f) {
   const auto sections = f.Le(*peAt + 6, 2);
   const auto optionalSize = f.Le(*peAt + 20, 2);
   if (!sections || !optionalSize) return std::nullopt;
-  const std::uint64_t table = *peAt + 24 + *optionalSize;
+  const std::uint64_t optional = *peAt + 24;
+  const std::uint64_t table = optional + *optionalSize;
+  CodeSection code{CodeSection::Format::Pe, 0, 0};
+  code.machine = static_cast<std::uint16_t>(f.Le(*peAt + 4, 2).value_or(0));
+  code.timeDateStamp = static_cast<std::uint32_t>(f.Le(*peAt + 8, 4).value_or(0));
+  // ImageBase is 4 bytes at +28 in PE32 (magic 0x10B), 8 bytes at +24 in PE32+ (0x20B); both
+  // have SizeOfImage at +56. Fields past the optional header's stated size are not its own.
+  const auto magic = *optionalSize >= 60 ? f.Le(optional, 2) : std::nullopt;
+  if (magic == 0x10B || magic == 0x20B) {
+    const bool wide = *magic == 0x20B;
+    code.imageBase = f.Le(optional + (wide ? 24 : 28), wide ? 8 : 4).value_or(0);
+    code.imageSize = f.Le(optional + 56, 4).value_or(0);
+  }
   for (std::uint64_t i = 0; i < *sections; ++i) {
     const std::uint64_t at = table + i * kPeSectionHeader;
     const auto flags = f.Le(at + 36, 4);
     const auto virtualSize = f.Le(at + 8, 4);
+    const auto virtualAddress = f.Le(at + 12, 4);
     const auto rawSize = f.Le(at + 16, 4);
-    if (!flags || !virtualSize || !rawSize) return std::nullopt;
+    if (!flags || !virtualSize || !virtualAddress || !rawSize) return std::nullopt;
     if ((*flags & kScnCntCode) == 0) continue;
     const std::uint64_t size = *virtualSize != 0 ? *virtualSize : *rawSize;
     if (size == 0) return std::nullopt;
-    return CodeSection{CodeSection::Format::Pe, 0, size};
+    code.end = size;
+    code.rva = *virtualAddress;
+    return code;
   }
   return std::nullopt;
 }
@@ -69,10 +84,12 @@ std::optional<CodeSection> ElfCode(const Fields& f) {
   const std::size_t word = wide ? 8 : 4;
   const std::uint64_t flagsAt = wide ? 4 : 24, vaddrAt = wide ? 16 : 8, memszAt = wide ? 40 : 20;
   const auto phoff = f.Le(phoffAt, word);
+  const auto machine = f.Le(0x12, 2);
   const auto entSize = f.Le(entSizeAt, 2);
   const auto count = f.Le(countAt, 2);
-  if (!phoff || !entSize || !count || *entSize < memszAt + word) return std::nullopt;
+  if (!phoff || !machine || !entSize || !count || *entSize < memszAt + word) return std::nullopt;
   std::optional<CodeSection> code;
+  std::uint64_t imageBegin = UINT64_MAX, imageEnd = 0;  // of every loadable segment
   for (std::uint64_t i = 0; i < *count; ++i) {
     const std::uint64_t at = *phoff + i * *entSize;
     const auto type = f.Le(at, 4);
@@ -80,11 +97,21 @@ std::optional<CodeSection> ElfCode(const Fields& f) {
     const auto vaddr = f.Le(at + vaddrAt, word);
     const auto memsz = f.Le(at + memszAt, word);
     if (!type || !flags || !vaddr || !memsz) return std::nullopt;
-    if (*type != kPtLoad || (*flags & kPfX) == 0 || *memsz == 0) continue;
+    if (*type != kPtLoad || *memsz == 0) continue;
     if (*memsz > UINT64_MAX - *vaddr) return std::nullopt;
+    imageBegin = std::min(imageBegin, *vaddr);
+    imageEnd = std::max(imageEnd, *vaddr + *memsz);
+    if ((*flags & kPfX) == 0) continue;
     if (!code) code = CodeSection{CodeSection::Format::Elf, *vaddr, *vaddr + *memsz};
     code->begin = std::min(code->begin, *vaddr);
     code->end = std::max(code->end, *vaddr + *memsz);
+  }
+  if (code) {
+    imageBegin &= ~std::uint64_t{0xFFF};  // the mapping starts on the page that holds the segment
+    code->imageBase = imageBegin;
+    code->imageSize = imageEnd - imageBegin;
+    code->rva = code->begin - imageBegin;
+    code->machine = static_cast<std::uint16_t>(*machine);
   }
   return code;
 }

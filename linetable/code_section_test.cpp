@@ -24,19 +24,47 @@ struct Case {
   std::optional<CodeSection> expected;
 };
 
+// A PE code section as MakePe lays it out: the section at index `index`, the image at its default
+// base (PE32, i386) or as `image` says.
+CodeSection Pe(std::uint64_t size, std::size_t index, std::uint32_t imageSize, test::PeImage image = {}) {
+  CodeSection code{CodeSection::Format::Pe, 0, size};
+  code.rva = 0x1000 * (index + 1);
+  code.imageBase = image.imageBase;
+  code.imageSize = imageSize;
+  code.timeDateStamp = image.timeDateStamp;
+  code.machine = image.wide ? 0x8664 : 0x14C;
+  return code;
+}
+
+CodeSection Elf(std::uint64_t begin, std::uint64_t end, std::uint64_t imageBase, std::uint64_t imageEnd,
+                std::uint16_t machine) {
+  CodeSection code{CodeSection::Format::Elf, begin, end};
+  code.rva = begin - imageBase;
+  code.imageBase = imageBase;
+  code.imageSize = imageEnd - imageBase;
+  code.machine = machine;
+  return code;
+}
+
+// An x86-64 PE image loaded high, as mingw-w64 links a program.
+const test::PeImage kWide{true, 0x140000000, 0x6780ABCD};
+
 const std::vector<Case>& Cases() {
-  using F = CodeSection::Format;
   static const std::vector<Case> cases = {
-      {"PeCodeFirst", MakePe({{kCode, 0x6000, 0x6200}, {kData, 0x400, 0x400}}), CodeSection{F::Pe, 0, 0x6000}},
-      {"PeCodeAfterData", MakePe({{kData, 0x400, 0x400}, {kCode, 0x1234, 0x1400}}), CodeSection{F::Pe, 0, 0x1234}},
-      {"PeWithoutVirtualSizeUsesRawSize", MakePe({{kCode, 0, 0x800}}), CodeSection{F::Pe, 0, 0x800}},
+      {"PeCodeFirst", MakePe({{kCode, 0x6000, 0x6200}, {kData, 0x400, 0x400}}), Pe(0x6000, 0, 0x3000)},
+      {"PeCodeAfterData", MakePe({{kData, 0x400, 0x400}, {kCode, 0x1234, 0x1400}}), Pe(0x1234, 1, 0x4000)},
+      {"PeWithoutVirtualSizeUsesRawSize", MakePe({{kCode, 0, 0x800}}), Pe(0x800, 0, 0x2000)},
+      {"Pe32PlusImageBaseIsEightBytes", MakePe({{kData, 0x200, 0x200}, {kCode, 0x3000, 0x3000}}, kWide),
+       Pe(0x3000, 1, 0x5000, kWide)},
       {"PeWithoutCode", MakePe({{kData, 0x400, 0x400}}), std::nullopt},
       {"PeWithEmptyCode", MakePe({{kCode, 0, 0}}), std::nullopt},
       {"Elf64SpansExecutableLoads",
        MakeElf(true, {{kLoad, kRW, 0x400000, 0x1000}, {kLoad, kRX, 0x401000, 0x3000}, {kNote, kRX, 0x10, 0x10},
                       {kLoad, kRX, 0x405000, 0x100}}),
-       CodeSection{F::Elf, 0x401000, 0x405100}},
-      {"Elf32", MakeElf(false, {{kLoad, kRX, 0x8048000, 0x2000}}), CodeSection{F::Elf, 0x8048000, 0x804A000}},
+       Elf(0x401000, 0x405100, 0x400000, 0x405100, test::kElfMachine)},
+      {"Elf32", MakeElf(false, {{kLoad, kRX, 0x8048000, 0x2000}}), Elf(0x8048000, 0x804A000, 0x8048000, 0x804A000, test::kElfMachine)},
+      {"ElfBaseIsThePageOfTheLowestLoad", MakeElf(true, {{kLoad, kRW, 0x600e10, 0x200}, {kLoad, kRX, 0x601000, 0x800}}),
+       Elf(0x601000, 0x601800, 0x600000, 0x601800, test::kElfMachine)},
       {"ElfWithoutExecutableLoad", MakeElf(true, {{kLoad, kRW, 0x400000, 0x1000}}), std::nullopt},
       {"ElfWrappingSegment", MakeElf(true, {{kLoad, kRX, ~std::uint64_t{0} - 4, 0x10}}), std::nullopt},
       {"NeitherFormat", Bytes{'#', '!', '/', 'b', 'i', 'n'}, std::nullopt},
@@ -54,6 +82,35 @@ TEST(CodeSection, TableOfHeaders) {
     EXPECT_EQ(code->format, c.expected->format);
     EXPECT_EQ(code->begin, c.expected->begin);
     EXPECT_EQ(code->end, c.expected->end);
+    EXPECT_EQ(code->rva, c.expected->rva);
+    EXPECT_EQ(code->imageBase, c.expected->imageBase);
+    EXPECT_EQ(code->imageSize, c.expected->imageSize);
+    EXPECT_EQ(code->timeDateStamp, c.expected->timeDateStamp);
+    EXPECT_EQ(code->machine, c.expected->machine);
+  }
+}
+
+// An offset from the load address is in the code when it lies in the section, and names the
+// table's address that far into it; the way back gives the offset again.
+TEST(CodeSection, OffsetsFromTheLoadAddress) {
+  const CodeSection pe = Pe(0x6000, 0, 0x8000);
+  const CodeSection elf = Elf(0x401000, 0x405100, 0x400000, 0x405100, test::kElfMachine);
+  struct Row {
+    const CodeSection* code;
+    std::uint64_t offset;
+    std::optional<std::uint32_t> address;
+  };
+  const Row rows[] = {
+      {&pe, 0x1000, 0},        {&pe, 0x12b4, 0x2b4}, {&pe, 0x6FFF, 0x5FFF}, {&pe, 0x7000, std::nullopt},
+      {&pe, 0xFFF, std::nullopt}, {&pe, 0, std::nullopt},  {&pe, ~std::uint64_t{0}, std::nullopt},
+      {&elf, 0x1000, 0x401000}, {&elf, 0x50FF, 0x4050FF}, {&elf, 0x5100, std::nullopt}, {&elf, 0x800, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.offset);
+    EXPECT_EQ(row.code->FromRva(row.offset), row.address);
+    if (row.address) {
+      EXPECT_EQ(row.code->ToRva(*row.address), row.offset);
+    }
   }
 }
 
