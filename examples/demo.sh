@@ -82,6 +82,20 @@ printf '%s\n' "$RUN_OUTPUT" | "$QUILLHOOK" symbolize --frames Demo.exe | sed 's/
 echo "  without --frames, the return addresses name the line after each call:"
 printf '%s\n' "$RUN_OUTPUT" | sed -n '/^  \$/p' | "$QUILLHOOK" symbolize Demo.exe | sed 's/^/    /'
 
+step "For tools: quillhook lookup --json Demo.exe '$ADDRESS'"
+JSON=$("$QUILLHOOK" lookup --json Demo.exe "$ADDRESS")
+echo "    $JSON"
+# The offset from the program's load address, as a debugger ("Demo+0x...") or the Windows event
+# log ("Fault offset") gives it.
+RVA=$(printf '%s\n' "$JSON" | sed -n 's/.*"rva":\([0-9]*\).*/\1/p')
+if [ -z "$RVA" ]; then
+  echo "demo: lookup --json gave no rva" >&2
+  exit 1
+fi
+OFFSET=$(printf 'Demo+0x%x' "$RVA")
+step "The same place as a crash report names it, by module and offset: quillhook lookup Demo.exe $OFFSET"
+echo "    $("$QUILLHOOK" lookup Demo.exe "$OFFSET")"
+
 step "Compile with logging off: the unit goes out of the uses clause again"
 "$HOST" "${HOST_ARGS[@]}" --log off build Demo.dpr --compile "$COMPILE"
 echo "  uses clause after:"
