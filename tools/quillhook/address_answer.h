@@ -24,7 +24,7 @@ struct AddressAnswer {
 // "WRITTEN: MODULE FILE:LINE", or "WRITTEN: " and why there is no line (names escaped).
 std::string AnswerLine(const AddressAnswer& answer, const ModulePlaces& places);
 
-// One JSON object on one line: {"address", "kind", "returnAddress", "module", "codeOffset",
+// One JSON object on one line: {"address", "kind", "returnAddress", "module", "tableAddress",
 // "rva", "va", "file", "line"} as far as known, or "why" and "message" in place of the line.
 // `first` members are written before the others (symbolize gives the input's line number).
 std::string AnswerJson(const AddressAnswer& answer, const ModulePlaces& places, std::string_view first = {});

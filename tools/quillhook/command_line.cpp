@@ -127,7 +127,7 @@ Subcommand AddLookupCommand(CLI::App* sub) {
                 "calling line");
   AddBaseAndJsonOptions(*sub, options->bases, options->json,
                         "One JSON object a line for each ADDRESS: address, kind, returnAddress, module, "
-                        "codeOffset, rva, va, file and line as far as known, or why and message");
+                        "tableAddress, rva, va, file and line as far as known, or why and message");
   sub->footer(
       "Without --frames each ADDRESS is looked up as given: a return address (which points just "
       "after its call) then names the line after the call.\n"
@@ -265,7 +265,7 @@ Subcommand AddSymbolizeCommand(CLI::App* sub) {
                 "looked up one byte before it so that it names the calling line");
   AddBaseAndJsonOptions(*sub, options->bases, options->json,
                         "Instead of the log, one JSON object a line for each address found in it: "
-                        "inputLine, address, kind, returnAddress, module, codeOffset, rva, va, file and "
+                        "inputLine, address, kind, returnAddress, module, tableAddress, rva, va, file and "
                         "line as far as known, or why and message");
   sub->footer(
       "Without --frames every address is looked up as written: a return address then names the "
