@@ -96,6 +96,7 @@ static void PrintStack(const CONTEXT* faulting) {
   CONTEXT context = *faulting;
   for (int frame = 0; frame < kMostFrames && context.Rip != 0; ++frame) {
     printf("  at 0x%016llX\n", (unsigned long long)context.Rip);
+    fflush(stdout); /* what is reported stays, should the walk meet a stack it cannot read */
     DWORD64 imageBase = 0;
     PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, NULL);
     DWORD64 stack = context.Rsp;
