@@ -166,7 +166,12 @@ std::vector<std::uint32_t> SortedOnce(std::span<const std::uint32_t> addresses, 
 
 }  // namespace
 
-std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module) {
+namespace {
+
+// The first module whose name `chosen` takes (it is told whether the module is the first), as
+// FindModuleRecords says; every module's name when none is taken.
+template <class Chosen>
+std::optional<ModuleRecords> FindModuleWhere(std::span<const unsigned char> fileBytes, const Chosen& isChosen) {
   const auto found = FindBlock(fileBytes);
   if (!found) return std::nullopt;
   ModuleRecords result;
@@ -178,7 +183,7 @@ std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fi
     // The module's name comes first: read it ahead to know whether this is the one asked for.
     Cursor peek(block, base, cursor.pos(), block.size());
     std::string name = peek.Name("module name");
-    const bool chosen = module.empty() ? result.modules.empty() : platform::AsciiIEquals(name, module);
+    const bool chosen = isChosen(name, result.modules.empty());
     result.modules.push_back(std::move(name));
     if (chosen) {
       result.moduleIndex = result.modules.size() - 1;
@@ -208,6 +213,25 @@ std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fi
     });
   }
   return result;
+}
+
+}  // namespace
+
+std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module) {
+  return FindModuleWhere(fileBytes, [module](std::string_view name, bool first) {
+    return module.empty() ? first : platform::AsciiIEquals(name, module);
+  });
+}
+
+std::optional<ModuleRecords> FindModuleRecordsAt(std::span<const unsigned char> fileBytes, std::size_t index) {
+  std::size_t seen = 0;
+  return FindModuleWhere(fileBytes, [&](std::string_view, bool) { return seen++ == index; });
+}
+
+std::optional<std::vector<std::string>> ModuleNames(std::span<const unsigned char> fileBytes) {
+  std::optional<ModuleRecords> records = FindModuleWhere(fileBytes, [](std::string_view, bool) { return false; });
+  if (!records) return std::nullopt;
+  return std::move(records->modules);
 }
 
 std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& records,

@@ -57,6 +57,13 @@ struct ModuleRecords {
 // DecodeLineTable gives it, when what it reads is damaged.
 std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module);
 
+// Same for the module at `index` in table order (names may repeat).
+std::optional<ModuleRecords> FindModuleRecordsAt(std::span<const unsigned char> fileBytes, std::size_t index);
+
+// The names of every module of that table, in table order: a walk over all of them, as
+// FindModuleRecords makes for a module the table does not hold. nullopt and errors as there.
+std::optional<std::vector<std::string>> ModuleNames(std::span<const unsigned char> fileBytes);
+
 // Where each section record of a module starts, with its head, as a first pass learns it: later
 // passes over the same records go straight to the sections that can hold their answers and
 // read nothing of the others.

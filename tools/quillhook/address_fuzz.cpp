@@ -3,6 +3,8 @@
 // addresses into batches. Every match lies inside the line, matches come in order without
 // overlapping, and each one's text parses back to the offset it reported; Symbolize's output is
 // the input with " (U.pas:1)" after each match of each line, however the lines were batched.
+// Then the same text through a program and a DLL at load addresses, with MODULE+0xOFFSET and
+// absolute addresses, as JSON: every line of that output is one well-formed JSON object.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/symbolize.h"
+#include "tools/quillhook/testing/json_check.h"
 
 namespace {
 
@@ -30,17 +33,42 @@ class EveryAddress final : public quillhook::AddressResolver {
   std::size_t waiting_;
 };
 
+// Every module answered by one resolver.
+class EveryModule final : public quillhook::ModuleResolvers {
+ public:
+  explicit EveryModule(quillhook::AddressResolver& resolver) : resolver_(resolver) {}
+  quillhook::AddressResolver& Of(std::size_t) override { return resolver_; }
+  std::size_t Waiting() const override { return resolver_.Waiting(); }
+
+ private:
+  quillhook::AddressResolver& resolver_;
+};
+
+quillhook::PlacedModule Module(const char* name, const char* file, std::uint64_t base) {
+  linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x10000};
+  code.rva = 0x1000;
+  code.imageBase = base;
+  code.imageSize = 0x20000;
+  return quillhook::PlacedModule{name, file, code, base};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   (void)quillhook::ParseAddress(line);
   std::size_t after = 0;
-  for (const quillhook::AddressMatch& match : quillhook::FindAddresses(line)) {
-    if (match.pos < after || match.length == 0 || match.length > size - match.pos) std::abort();
-    const std::optional<std::uint32_t> parsed = quillhook::ParseAddress(line.substr(match.pos, match.length));
-    if (!parsed || *parsed != match.offset) std::abort();
-    after = match.pos + match.length;
+  for (const auto meaning : {quillhook::HexMeaning::CodeOffset, quillhook::HexMeaning::Absolute}) {
+    after = 0;
+    for (const quillhook::AddressMatch& match : quillhook::FindAddresses(line, meaning)) {
+      if (match.pos < after || match.length == 0 || match.length > size - match.pos) std::abort();
+      const auto parsed = quillhook::ParseWrittenAddress(line.substr(match.pos, match.length), meaning);
+      if (!parsed || parsed->kind != match.address.kind || parsed->value != match.address.value ||
+          parsed->module != match.address.module) {
+        std::abort();
+      }
+      after = match.pos + match.length;
+    }
   }
 
   std::string expected;
@@ -49,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view each = line.substr(start, end - start);
     std::size_t copied = 0;
     for (const quillhook::AddressMatch& match : quillhook::FindAddresses(each)) {
+      // One module without a name: only code offsets have a place in it.
+      if (match.address.kind != quillhook::AddressKind::CodeOffset) continue;
       expected.append(each.substr(copied, match.pos + match.length - copied));
       expected += " (U.pas:1)";
       copied = match.pos + match.length;
@@ -61,5 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   EveryAddress resolver(size == 0 ? 0 : data[0] % 8);
   if (quillhook::Symbolize(in, out, resolver) || out.str() != expected) std::abort();
+
+  quillhook::ModulePlaces places({Module("Demo.dpr", "Demo.exe", 0x400000), Module("Tools.dpr", "Tools.dll", 0x10000000)},
+                                 0, true);
+  EveryModule resolvers(resolver);
+  std::istringstream again{std::string(line)};
+  std::ostringstream json;
+  const quillhook::SymbolizeSetup setup{quillhook::AddressRole::Frames, quillhook::SymbolizeOutput::Json, nullptr};
+  if (quillhook::Symbolize(again, json, places, resolvers, setup)) std::abort();
+  const std::string objects = json.str();
+  for (std::size_t start = 0; start < objects.size();) {
+    const std::size_t end = objects.find('\n', start);
+    if (end == std::string::npos || !quillhook::test::ParseJsonObject(objects.substr(start, end - start))) std::abort();
+    start = end + 1;
+  }
   return 0;
 }

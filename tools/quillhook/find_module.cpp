@@ -23,9 +23,25 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
 }
 
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name) {
-  if (index == 0) return linetable::ReadCodeSection(exe);
-  if (name.size() < 3) return std::nullopt;
-  return linetable::ReadCodeSection(std::string(platform::FolderPart(exe)) + name.substr(0, name.size() - 3) + "dll");
+  const std::string file = ProgramFileOf(exe, index, name);
+  if (file.empty()) return std::nullopt;
+  return linetable::ReadCodeSection(file);
+}
+
+std::optional<ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,
+                                           std::size_t moduleIndex, const std::vector<std::string>& bases,
+                                           AllModuleNames allNames) {
+  std::vector<LoadBase> loadBases;
+  for (const std::string& base : bases) loadBases.push_back(*ParseLoadBase(base));  // the option's check
+  const bool absolute = !loadBases.empty();
+  ModulePlaces places(exe, std::move(known), moduleIndex, std::move(loadBases), absolute, std::move(allNames));
+  if (const LoadBase* unknown = places.UnknownBase()) {
+    std::vector<std::string> names;
+    for (const PlacedModule& module : places.AllModules()) names.push_back(module.name);
+    PrintError("--base " + EscapeControls(unknown->module) + "=...: " + NoSuchModuleMessage(exe, names, unknown->module));
+    return std::nullopt;
+  }
+  return places;
 }
 
 }  // namespace quillhook

@@ -12,6 +12,7 @@
 #include "linetable/code_section.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
+#include "tools/quillhook/module_places.h"
 #include "tools/quillhook/no_table_message.h"
 
 namespace quillhook {
@@ -44,5 +45,13 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
 // "dll" (Tools.dll). nullopt otherwise: then an address is answered with the nearest line below,
 // as before.
 std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name);
+
+// The placing of addresses in the modules of `exe`'s table (module_places.h): `known` the names
+// up to the module asked for, at `moduleIndex`; `bases` as --base gives them (each checked by
+// ParseLoadBase). nullopt once PrintError has said that a base names no module of the table.
+std::optional<ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,
+                                           std::size_t moduleIndex, const std::vector<std::string>& bases,
+                                           AllModuleNames allNames);
+
 
 }  // namespace quillhook

@@ -1,57 +1,87 @@
 // quillhook lookup: the module, source file and line of code addresses, from the line table
 // appended to an executable.
+#include <deque>
 #include <iostream>
 
-#include "linetable/table_pass.h"
 #include "linetable/line_table.h"
+#include "linetable/table_pass.h"
+#include "platform/files/mapped_file.h"
 #include "tools/quillhook/address.h"
+#include "tools/quillhook/address_answer.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/standard_output.h"
+#include "tools/quillhook/subcommands.h"
 
 namespace quillhook {
-namespace {
-
-// "00401000-00404FFF": the first and the last address of the code.
-std::string CodeRangeText(const linetable::CodeSection& code) {
-  const auto hex = [](std::uint64_t value) {
-    return value > UINT32_MAX ? Hex8(static_cast<std::uint32_t>(value >> 32)) + Hex8(static_cast<std::uint32_t>(value))
-                              : Hex8(static_cast<std::uint32_t>(value));
-  };
-  return hex(code.begin) + "-" + hex(code.end - 1);
-}
-
-}  // namespace
 
 int RunLookup(const LookupOptions& options) {
-  std::vector<std::uint32_t> offsets;
+  // With load addresses given, "0x..." is an address in the process; else an offset in the code
+  // section, which must fit 32 bits (the option's check took the wider reading).
+  const HexMeaning meaning = options.bases.empty() ? HexMeaning::CodeOffset : HexMeaning::Absolute;
+  std::vector<WrittenAddress> looked;  // each as looked up: a return address moved into its call
+  std::vector<std::uint32_t> codeOffsets;
   for (const std::string& text : options.addresses) {
-    const std::uint32_t offset = *ParseAddress(text);  // the option's check let only these through
-    // In a stack trace every address after the first is a return address: its call is before it.
-    offsets.push_back(options.frames && !offsets.empty() ? CallOf(offset) : offset);
-  }
-  // One pass over the table's records answers every address: no index is built for a few
-  // addresses, and the entries are never all in memory.
-  const std::optional<linetable::ScanResult> scanned = linetable::ScanResolveFile(options.exe, options.module, offsets);
-  if (!ModuleFoundOrReport(options.exe, scanned, options.module)) return kExitTable;
-  const std::string& module = scanned->modules[*scanned->moduleIndex];
-  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, *scanned->moduleIndex, module);
-  bool allResolved = true;
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    const std::string& text = options.addresses[i];
-    if (code && !code->Contains(offsets[i])) {
-      std::cout << text << ": no line information in " << EscapeControls(module) << ": outside its code section ("
-                << CodeRangeText(*code) << ")\n";
-      allResolved = false;
-    } else if (const auto& location = scanned->locations[i]) {
-      std::cout << text << ": " << EscapeControls(module) << " " << EscapeControls(location->fileName) << ":"
-                << location->line << '\n';
-    } else {
-      std::cout << text << ": no line information in " << EscapeControls(module) << '\n';
-      allResolved = false;
+    const std::optional<WrittenAddress> address = ParseWrittenAddress(text, meaning);
+    if (!address) {
+      PrintError("\"" + EscapeControls(text) +
+                 "\" does not fit 32 bits, so it is no offset in a code section; for an address in the "
+                 "process, give the load addresses with --base NAME=ADDRESS");
+      return kExitUsage;
     }
+    looked.push_back(*address);
+    // In a stack trace every address after the first is a return address: its call is before it.
+    if (options.frames && looked.size() > 1 && address->value != 0) --looked.back().value;
+    if (address->kind == AddressKind::CodeOffset) codeOffsets.push_back(static_cast<std::uint32_t>(looked.back().value));
+  }
+  // One pass over the module's records answers every code offset: no index is built for a few
+  // addresses, and the entries are never all in memory. The table's other modules are walked
+  // only when an address names or lies in one of them.
+  const platform::MappedFile file = platform::MappedFile::Map(options.exe);
+  const auto scan = [&](auto find, std::span<const std::uint32_t> offsets) {
+    return linetable::NamingFile(options.exe, [&]() -> std::optional<linetable::ScanResult> {
+      std::optional<linetable::ModuleRecords> records = find();
+      if (!records) return std::nullopt;
+      linetable::ScanResult result;
+      if (records->moduleIndex) result.locations = linetable::ScanModule(*records, offsets);
+      result.modules = std::move(records->modules);
+      result.moduleIndex = records->moduleIndex;
+      return result;
+    });
+  };
+  const std::optional<linetable::ScanResult> first =
+      scan([&] { return linetable::FindModuleRecords(file.bytes(), options.module); }, codeOffsets);
+  if (!ModuleFoundOrReport(options.exe, first, options.module)) return kExitTable;
+  std::optional<ModulePlaces> places = PlacesOrReport(options.exe, first->modules, *first->moduleIndex, options.bases, [&] {
+    return *linetable::NamingFile(options.exe, [&] { return linetable::ModuleNames(file.bytes()); });
+  });
+  if (!places) return kExitTable;
+
+  std::vector<AddressAnswer> answers(looked.size());
+  std::deque<std::optional<linetable::ScanResult>> others;  // the passes over other modules
+  std::size_t nextCodeOffset = 0;
+  for (std::size_t i = 0; i < looked.size(); ++i) {
+    AddressAnswer& answer = answers[i];
+    answer.written = options.addresses[i];
+    answer.address = looked[i];
+    answer.returnAddress = options.frames && i > 0;
+    answer.placement = places->Place(looked[i]);
+    const std::optional<linetable::ScannedLocation>* location = nullptr;
+    if (looked[i].kind == AddressKind::CodeOffset) location = &first->locations[nextCodeOffset++];
+    if (!answer.placement.placed) continue;
+    if (location == nullptr) {
+      const PlacedAddress placed = *answer.placement.placed;
+      const std::uint32_t offsets[] = {placed.address};
+      others.push_back(scan([&] { return linetable::FindModuleRecordsAt(file.bytes(), placed.module); }, offsets));
+      location = &others.back()->locations[0];
+    }
+    if (*location) answer.place = LinePlace{(*location)->fileName, (*location)->line};
+  }
+  bool allResolved = true;
+  for (const AddressAnswer& answer : answers) {
+    std::cout << (options.json ? AnswerJson(answer, *places) : AnswerLine(answer, *places)) << '\n';
+    allResolved = allResolved && answer.place.has_value();
   }
   FinishStandardOutput();
   return allResolved ? kExitSuccess : kExitFailure;

@@ -27,20 +27,24 @@ struct DumpOptions {
 };
 int RunDump(const DumpOptions& options);
 
-// quillhook lookup EXE ADDRESS... [--module NAME]
+// quillhook lookup EXE ADDRESS... [--module NAME] [--frames] [--base NAME=ADDRESS]... [--json]
 struct LookupOptions {
   std::string exe;
   std::vector<std::string> addresses;  // each one ParseAddress accepts: the option's check
   std::string module;
   bool frames = false;  // the addresses are a stack trace: all but the first are return addresses
+  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one ParseLoadBase accepts
+  bool json = false;
 };
 int RunLookup(const LookupOptions& options);
 
-// quillhook symbolize EXE [--module NAME]
+// quillhook symbolize EXE [--module NAME] [--frames] [--base NAME=ADDRESS]... [--json]
 struct SymbolizeOptions {
   std::string exe;
   std::string module;
   bool frames = false;  // the log's runs of address lines are stack traces (AddressRole::Frames)
+  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one ParseLoadBase accepts
+  bool json = false;
 };
 int RunSymbolize(const SymbolizeOptions& options);
 

@@ -12,6 +12,7 @@
 #include "linetable/line_index.h"
 #include "platform/stream_failure.h"
 #include "tools/quillhook/address_resolver.h"
+#include "tools/quillhook/module_places.h"
 
 namespace quillhook {
 
@@ -24,6 +25,35 @@ enum class AddressRole {
   // without an address ends the run.
   Frames,
 };
+
+// The resolvers of a table's modules, each made when an address first needs it.
+class ModuleResolvers {
+ public:
+  virtual ~ModuleResolvers() = default;
+  virtual AddressResolver& Of(std::size_t module) = 0;
+  // How many addresses may wait for the next resolve (AddressResolver::Waiting): the least any
+  // resolver made so far lets wait.
+  virtual std::size_t Waiting() const = 0;
+};
+
+enum class SymbolizeOutput {
+  Annotated,  // the text, " (FILE:LINE)" after each address placed and resolved
+  Json,       // one JSON object a line for each address found (address_answer.h), the text dropped
+};
+
+struct SymbolizeSetup {
+  AddressRole role = AddressRole::AsWritten;
+  SymbolizeOutput output = SymbolizeOutput::Annotated;
+  // Tells whether the source behind the input holds more once its buffer is empty (see below).
+  bool (*inputWaits)() = nullptr;
+};
+
+// Copies `in` to `out` as `setup` says, each address found placed in its module by `places`
+// (module_places.h: code offsets, MODULE+0xOFFSET, absolute addresses) and resolved by that
+// module's resolver; an address that has no place is left alone. The batching, flushing and
+// failures are those of the Symbolize below.
+std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, ModulePlaces& places,
+                                                 ModuleResolvers& resolvers, const SymbolizeSetup& setup);
 
 // Appends `line` to `out`, annotated against the module that `index` covers. With `code` (the
 // module's code section, when its program file could be read) an address outside it is left
