@@ -94,7 +94,11 @@ static void PrintModules(void) {
 static void PrintStack(const CONTEXT* faulting) {
   printf("Stack trace:\n");
   CONTEXT context = *faulting;
-  for (int frame = 0; frame < kMostFrames && context.Rip != 0; ++frame) {
+  for (int frame = 0; context.Rip != 0; ++frame) {
+    if (frame == kMostFrames) {
+      printf("  (%d frames shown, the trace goes on)\n", kMostFrames);
+      break;
+    }
     printf("  at 0x%016llX\n", (unsigned long long)context.Rip);
     fflush(stdout); /* what is reported stays, should the walk meet a stack it cannot read */
     DWORD64 imageBase = 0;
