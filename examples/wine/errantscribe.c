@@ -20,7 +20,9 @@
 #include <string.h>
 
 /* The exit code of a program ended by an unhandled exception, as the Pascal run-time's. */
-enum { kExitCode = 217, kMostFrames = 64 };
+enum { kExitCode = 217 };
+/* The most frames a stack trace shows: a runaway recursion still gives a report to read. */
+enum { kMostFrames = 64 };
 
 /* The start of this program's .text section in memory, wherever Windows loaded it. */
 static ULONG_PTR CodeStart(void) {
