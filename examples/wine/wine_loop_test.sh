@@ -90,7 +90,7 @@ wine_restart
 
 project="$work/${QH_LOOP_FOLDER:-Š}"
 cp -R "$here" "$project"
-rm -f "$project/wine_loop_test.sh" "$project/unix_run.cpp"
+rm -f "$project/wine_loop_test.sh" "$project/wine_dll_trace_test.sh" "$project/unix_run.cpp"
 cd "$project"
 cp Demo.dpr "$work/Demo.dpr.original"
 cp "$out/tests/unix_run.exe" "$work/unix_run.exe"
