@@ -27,6 +27,15 @@ struct DumpOptions {
 };
 int RunDump(const DumpOptions& options);
 
+// quillhook export EXE [--dll PROJECT.dpr]... [--host-version N] --format breakpad [--output DIR]
+struct ExportOptions {
+  std::string exe;
+  BuildInputs inputs;
+  std::string format;  // "breakpad": the option's check
+  std::string output;  // the symbol store's folder; empty: standard output (one module only)
+};
+int RunExport(const ExportOptions& options);
+
 // quillhook lookup EXE ADDRESS... [--module NAME]
 struct LookupOptions {
   std::string exe;
