@@ -187,6 +187,19 @@ TEST_F(QuillhookExport, AFileInTheWayIsReportedAndKept) {
   EXPECT_EQ(ReadBytes(dir_ / "out/Demo.exe"), "not a folder");
 }
 
+// A line number that is no number stops the export, as it stops `append`, naming the map line.
+TEST_F(QuillhookExport, ABadFieldInTheLineNumbersIsNamed) {
+  Ready();
+  std::string map = ReadBytes(dir_ / "Demo.map");
+  map.replace(map.find("    28 0001:00044F24"), 20, "    2X 0001:00044F24");
+  WriteBytes(dir_ / "Demo.map", map);
+  const ProgramResult result = Run({"export", "Demo.exe", "--format", "breakpad", "--output", "out"});
+  EXPECT_EQ(result.exitCode, 1) << result;
+  EXPECT_NE(result.err.find("Demo.map"), std::string::npos) << result;
+  EXPECT_NE(result.err.find("no symbol files written"), std::string::npos) << result;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
 TEST_F(QuillhookExport, MapWithoutPublicsIsRefused) {
   Ready();
   WriteBytes(dir_ / "Demo.map", ReadBytes(fs::path(QUILLHOOK_TESTDATA) / "Demo.map"));

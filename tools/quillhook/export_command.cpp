@@ -81,9 +81,14 @@ std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std
     return std::nullopt;
   }
   linetable::KeepingSink lines;
-  if (const std::optional<linetable::MapProblem> problem =
-          linetable::ScanLineNumbers(map.text(), mapPath, *linetable::HostVersionOf(options.inputs.hostVersion), lines)) {
-    PrintError(linetable::DescribeLocation(*problem));
+  try {
+    if (const std::optional<linetable::MapProblem> problem = linetable::ScanLineNumbers(
+            map.text(), mapPath, *linetable::HostVersionOf(options.inputs.hostVersion), lines)) {
+      PrintError(linetable::DescribeLocation(*problem));
+      return std::nullopt;
+    }
+  } catch (const platform::ConversionError& e) {  // a line number or address that is no number
+    PrintError(e.what());
     return std::nullopt;
   }
   const std::optional<std::vector<linetable::PublicSymbol>> publics = linetable::ReadPublicsByValue(map.text());
