@@ -347,6 +347,7 @@ bool ScanLineNumbersInBlocks(platform::BlockReader& reader, HostVersion version,
 template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion, TableWriter&);
 template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion, IgnoringSink&);
 template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion, CountingSink&);
+template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion, KeepingSink&);
 template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, TableWriter&);
 template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, IgnoringSink&);
 template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, CountingSink&);

@@ -16,13 +16,16 @@
 // to say which problem it is and on which line.
 // The scanner knows nothing of what the sink does with the entries; the sink is a template
 // parameter so that the per-entry call costs nothing. The scan is compiled once, in
-// map_scan.cpp, for each sink it is used with: TableWriter, IgnoringSink and CountingSink.
+// map_scan.cpp, for each sink it is used with: TableWriter, IgnoringSink, CountingSink and
+// KeepingSink.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "linetable/line_table.h"
 
@@ -53,6 +56,25 @@ struct CountingSink {
   }
 };
 
+// Keeps every section and its entries, in map order: what `quillhook export` writes out as
+// symbol files (the whole line-number part, read by the same scan as the build's).
+struct KeepingSink {
+  struct Entry {
+    std::uint32_t line;
+    std::uint32_t address;
+  };
+  struct Section {
+    std::string fileName;  // as the table names it: the file-name part of the header's source file
+    std::vector<Entry> entries;
+  };
+  std::vector<Section> sections;
+  void BeginSection(std::string_view fileName) { sections.push_back({std::string(fileName), {}}); }
+  void AddEntry(std::uint32_t line, std::uint32_t address) {
+    if (sections.empty()) sections.emplace_back();  // not reached: the part starts with a header
+    sections.back().entries.push_back({line, address});
+  }
+};
+
 // Scans the line-number part of `mapText` (a whole map; nothing beyond it is read) and calls
 // sink.BeginSection(fileName) for each section header and sink.AddEntry(line, address) for each
 // entry, in map order. Returns nullopt when the part was read to its end marker, or else the
@@ -76,6 +98,8 @@ extern template std::optional<MapProblem> ScanLineNumbers(std::string_view, std:
                                                           IgnoringSink&);
 extern template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion,
                                                           CountingSink&);
+extern template std::optional<MapProblem> ScanLineNumbers(std::string_view, std::string_view, HostVersion,
+                                                          KeepingSink&);
 extern template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, TableWriter&);
 extern template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, IgnoringSink&);
 extern template bool ScanLineNumbersInBlocks(platform::BlockReader&, HostVersion, CountingSink&);

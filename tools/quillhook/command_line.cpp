@@ -107,6 +107,37 @@ void AddBaseAndJsonOptions(CLI::App& sub, std::vector<std::string>& bases, bool&
   sub.add_flag("--json", json, jsonHelp);
 }
 
+Subcommand AddExportCommand(CLI::App* sub) {
+  auto options = std::make_shared<ExportOptions>();
+  sub->add_option("EXE", options->exe, "The executable that the link produced (a Windows PE program)")->required();
+  AddBuildInputOptions(*sub, options->inputs);
+  sub->add_option("--format", options->format,
+                  "The symbol format: breakpad (the text format of Breakpad, Sentry and Mozilla's symbol "
+                  "server)")
+      ->required()
+      ->check(CLI::IsMember({"breakpad"}));
+  CLI::Option* output =
+      sub->add_option("--output", options->output,
+                      "A symbol store's folder: each module's file goes to DIR/NAME/DEBUGID/NAME.sym (NAME the "
+                      "module's file name, e.g. Demo.exe), folders made as needed, an older file there replaced "
+                      "atomically. Without it, the one module's file goes to standard output")
+          ->type_name("DIR");
+  sub->get_option("--dll")
+      ->description("A DLL project (.dpr) whose module (the .dll of its name beside EXE) gets a file too; repeat "
+                    "the option for several")
+      ->needs(output);
+  sub->footer(
+      "The modules are EXE (its map: EXE with its last three characters replaced by \"map\") and, for each "
+      "--dll, the .dll beside EXE named as the project (its map beside the project). Functions come from "
+      "the map's publics (\"Publics by Value\"), line records from its line numbers, addresses relative "
+      "to the module's load address. A module without a CodeView record (no PDB) has its code identifier "
+      "(TimeDateStamp and SizeOfImage, \"%08X%x\") as its debug identifier.\n"
+      "Exit codes: 0 written; 1 a module or a map is missing, unreadable or unusable (nothing is then "
+      "written), or writing failed (the files already reported stay whole); 64 a bad command line, "
+      "or --dll without --output.");
+  return {sub, {[options] { return RunExport(*options); }, &options->exe, kExitFailure}};
+}
+
 Subcommand AddLookupCommand(CLI::App* sub) {
   auto options = std::make_shared<LookupOptions>();
   sub->add_option("EXE", options->exe, "An executable with an appended line table")->required();
@@ -327,6 +358,10 @@ constexpr CommandEntry kCommands[] = {
      "Show what the line table appended to EXE holds: modules, sections, entry counts, "
               "sizes, line and address ranges.",
      AddDumpCommand},
+    {"export",
+     "Write symbol files for crash-report services (Breakpad's text format) for EXE and the DLL "
+      "projects, from their map files and PE headers.",
+     AddExportCommand},
     {"lookup",
      "Show the module, source file and line of each ADDRESS, from the line table "
                 "appended to EXE.",

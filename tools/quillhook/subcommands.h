@@ -27,10 +27,19 @@ struct DumpOptions {
 };
 int RunDump(const DumpOptions& options);
 
+// quillhook export EXE [--dll PROJECT.dpr]... [--host-version N] --format breakpad [--output DIR]
+struct ExportOptions {
+  std::string exe;
+  BuildInputs inputs;
+  std::string format;  // "breakpad": the option's check
+  std::string output;  // the symbol store's folder; empty: standard output (one module only)
+};
+int RunExport(const ExportOptions& options);
+
 // quillhook lookup EXE ADDRESS... [--module NAME] [--frames] [--base NAME=ADDRESS]... [--json]
 struct LookupOptions {
   std::string exe;
-  std::vector<std::string> addresses;  // each one ParseAddress accepts: the option's check
+  std::vector<std::string> addresses;  // each one ParseWrittenAddress accepts: the option's check
   std::string module;
   bool frames = false;  // the addresses are a stack trace: all but the first are return addresses
   std::vector<std::string> bases;  // --base NAME=ADDRESS, each one ParseLoadBase accepts

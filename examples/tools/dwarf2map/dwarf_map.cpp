@@ -59,11 +59,52 @@ std::optional<RowTokens> SplitRow(const std::vector<std::string_view>& tokens) {
   return std::nullopt;
 }
 
+// A function of the symbol table, or nullopt for any other line or symbol. PE values are
+// offsets in the section numbered `textSection` (from 1), made run-time addresses from
+// `textStart`.
+std::optional<FunctionSymbol> ReadSymbol(const std::vector<std::string_view>& tokens, bool portableExecutable,
+                                         std::uint64_t textSection, std::uint64_t textStart) {
+  if (portableExecutable) {
+    // "[  4](sec  1)(fl 0x00)(ty   20)(scl   3) (nx 0) 0x0000000000000010 pre_c_init": tokens
+    // split at blanks, so the fields are found in the text put back together.
+    if (tokens.size() < 3 || !tokens[0].starts_with("[")) return std::nullopt;
+    const std::size_t valueAt = tokens.size() - 2;  // the value, then the name
+    if (!tokens[valueAt].starts_with("0x")) return std::nullopt;
+    std::string fields;
+    for (std::size_t i = 0; i < valueAt; ++i) fields += tokens[i];
+    const auto field = [&](std::string_view name) -> std::optional<std::uint64_t> {
+      const std::size_t at = fields.find("(" + std::string(name));
+      if (at == std::string::npos) return std::nullopt;
+      const std::size_t start = at + 1 + name.size();
+      const std::size_t close = fields.find(')', start);
+      if (close == std::string::npos) return std::nullopt;
+      return Number(std::string_view(fields).substr(start, close - start), name == "ty" ? 16 : 10);
+    };
+    const auto section = field("sec"), type = field("ty"), storage = field("scl");
+    const auto value = Number(tokens[valueAt], 16);
+    if (!section || !type || !storage || !value || *section != textSection || *type != 0x20 ||
+        (*storage != 2 && *storage != 3))
+      return std::nullopt;
+    return FunctionSymbol{std::string(tokens.back()), textStart + *value};
+  }
+  // "0000000000401090 g     F .text  0000000000000056 main"
+  if (tokens.size() < 5) return std::nullopt;
+  const auto address = Number(tokens[0], 16);
+  if (!address) return std::nullopt;
+  bool function = false;
+  std::size_t at = 1;
+  for (; at < tokens.size() && tokens[at].size() == 1; ++at) function |= tokens[at] == "F";
+  if (!function || at + 2 >= tokens.size() || tokens[at] != ".text" || !Number(tokens[at + 1], 16))
+    return std::nullopt;
+  return FunctionSymbol{std::string(tokens.back()), *address};
+}
+
 }  // namespace
 
 ProgramLines ParseObjdump(std::string_view text) {
   ProgramLines program;
-  bool haveEntry = false, haveText = false, inLines = false;
+  bool haveEntry = false, haveText = false, inLines = false, inSymbols = false;
+  std::uint64_t textSection = 0;
   std::vector<LineRow> sequence;
   auto closeSequence = [&] {
     if (!sequence.empty()) program.sequences.push_back(std::move(sequence));
@@ -92,9 +133,16 @@ ProgramLines ParseObjdump(std::string_view text) {
       if (!size || !vma) throw MapError(Where(lineNo) + "cannot read the size and address of .text");
       program.textSize = *size;
       program.textStart = *vma;
+      textSection = *Number(tokens[0], 10) + 1;
       haveText = true;
+    } else if (!inLines && line.starts_with("SYMBOL TABLE:")) {
+      inSymbols = true;
     } else if (line.starts_with("Contents of the .debug_line section")) {
       inLines = true;
+      inSymbols = false;
+    } else if (inSymbols) {
+      if (auto symbol = ReadSymbol(tokens, program.portableExecutable, textSection, program.textStart))
+        program.functions.push_back(std::move(*symbol));
     } else if (inLines && line.starts_with("CU: ")) {
       closeSequence();
     } else if (inLines) {
@@ -193,6 +241,23 @@ std::string FormatMap(const ProgramLines& program, const std::vector<MapSection>
                 static_cast<unsigned long long>(textOffset),
                 static_cast<unsigned long long>(program.textSize & 0xFFFFFFFFu));
   map += buffer;
+
+  // The publics, as the linker lists them by value; functions outside the code are left out.
+  std::vector<std::pair<std::uint64_t, std::string>> publics;
+  for (const FunctionSymbol& function : program.functions) {
+    if (function.address < program.textStart || function.address - program.textStart >= program.textSize) continue;
+    publics.emplace_back(Offset(function.address, base, function.name), function.name);
+  }
+  std::sort(publics.begin(), publics.end());
+  publics.erase(std::unique(publics.begin(), publics.end()), publics.end());
+  if (!publics.empty()) {
+    map += "  Address         Publics by Value\r\n\r\n";
+    for (const auto& [offset, name] : publics) {
+      std::snprintf(buffer, sizeof buffer, " 0001:%08llX       ", static_cast<unsigned long long>(offset));
+      map += buffer + name + "\r\n";
+    }
+    map += "\r\n\r\n";
+  }
 
   for (const auto& section : sections) {
     map += "Line numbers for " + UnitName(section.file) + "(" + section.file + ") segment .text\r\n\r\n";

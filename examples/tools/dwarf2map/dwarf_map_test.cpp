@@ -169,5 +169,68 @@ TEST(FormatMapTest, PeRowBeforeTheCodeSectionIsAnError) {
   }
 }
 
+// The symbol table of a PE program, as `--syms` prints it before the line rows: function
+// symbols (ty 20) of .text (sec 1), external (scl 2) or static (scl 3), their values offsets in
+// the section; the rest is not a function of the code.
+const char* const kPeSymbols =
+    "SYMBOL TABLE:\n"
+    "[  0](sec -2)(fl 0x00)(ty    0)(scl 103) (nx 1) 0x0000000000000061 crtexe.c\n"
+    "File \n"
+    "[  2](sec  1)(fl 0x00)(ty   20)(scl   3) (nx 1) 0x0000000000000000 __mingw_invalidParameterHandler\n"
+    "AUX tagndx 0 ttlsiz 0x0 lnnos 0 next 0\n"
+    "[ 63](sec  1)(fl 0x00)(ty    0)(scl   3) (nx 1) 0x0000000000000000 .text\n"
+    "[ 15](sec  6)(fl 0x00)(ty    0)(scl   3) (nx 0) 0x0000000000000020 managedapp\n"
+    "[ 57](sec  1)(fl 0x00)(ty    0)(scl   6) (nx 0) 0x00000000000004b4 .l_startw\n"
+    "[120](sec  1)(fl 0x00)(ty   20)(scl   2) (nx 0) 0x0000000000000618 main\n"
+    "[118](sec  1)(fl 0x00)(ty   20)(scl   2) (nx 0) 0x0000000000000584 PrintReport\n"
+    "[119](sec  2)(fl 0x00)(ty   20)(scl   2) (nx 0) 0x0000000000000010 NotInText\n"
+    "\n";
+
+TEST(ParseObjdumpTest, ReadsTheFunctionsOfAPeSymbolTable) {
+  std::string text = PeObjdump("demo.c 2 0x140001584 x\ndemo.c - 0x1400015ee\n");
+  text.insert(text.find("Contents of the .debug_line"), kPeSymbols);
+  const ProgramLines program = ParseObjdump(text);
+  ASSERT_EQ(program.functions.size(), 3u);
+  EXPECT_EQ(program.functions[0].name, "__mingw_invalidParameterHandler");
+  EXPECT_EQ(program.functions[0].address, 0x140001000u);
+  EXPECT_EQ(program.functions[1].name, "main");
+  EXPECT_EQ(program.functions[1].address, 0x140001618u);
+  EXPECT_EQ(program.functions[2].name, "PrintReport");
+}
+
+TEST(ParseObjdumpTest, ReadsTheFunctionsOfAnElfSymbolTable) {
+  std::string text = Objdump("A.pas 1 0x401000 x\nA.pas - 0x401004\n");
+  text.insert(text.find("Contents of the .debug_line"),
+              "SYMBOL TABLE:\n"
+              "0000000000000000 l    df *ABS*\t0000000000000000 A.pas\n"
+              "0000000000401090 g     F .text\t0000000000000056 PASCALMAIN\n"
+              "0000000000401010 l     F .text\t0000000000000010 A_$$_LOCAL\n"
+              "0000000000463ce0 g     O .data\t0000000000000008 SOMEDATA\n"
+              "\n");
+  const ProgramLines program = ParseObjdump(text);
+  ASSERT_EQ(program.functions.size(), 2u);
+  EXPECT_EQ(program.functions[0].name, "PASCALMAIN");
+  EXPECT_EQ(program.functions[0].address, 0x401090u);
+  EXPECT_EQ(program.functions[1].name, "A_$$_LOCAL");
+}
+
+// The functions become the linker's "Publics by Value", by offset, before the line numbers;
+// the map scan and the publics reader of the add-in take this layout (its tests).
+TEST(FormatMapTest, WritesTheFunctionsAsPublicsByValue) {
+  std::string text = PeObjdump("demo.c 2 0x140001584 x\ndemo.c - 0x1400015ee\n");
+  text.insert(text.find("Contents of the .debug_line"), kPeSymbols);
+  const ProgramLines program = ParseObjdump(text);
+  EXPECT_EQ(FormatMap(program, BuildSections(program), EndMarkers::EntryPoint),
+            "\r\n Start         Length     Name                   Class\r\n"
+            " 0001:00000000 00006D08H .text                   CODE\r\n\r\n\r\n"
+            "  Address         Publics by Value\r\n\r\n"
+            " 0001:00000000       __mingw_invalidParameterHandler\r\n"
+            " 0001:00000584       PrintReport\r\n"
+            " 0001:00000618       main\r\n\r\n\r\n"
+            "Line numbers for demo(demo.c) segment .text\r\n\r\n"
+            "     2 0001:00000584\r\n\r\n"
+            "Program entry point at 0001:000004D0\r\n");
+}
+
 }  // namespace
 }  // namespace dwarf2map

@@ -28,7 +28,7 @@ std::string RunObjdump(const std::string& exe) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    execlp("objdump", "objdump", "--wide", "-f", "-h", "--dwarf=decodedline", "--", exe.c_str(),
+    execlp("objdump", "objdump", "--wide", "-f", "-h", "--syms", "--dwarf=decodedline", "--", exe.c_str(),
            static_cast<char*>(nullptr));
     std::fprintf(stderr, "dwarf2map: cannot run objdump: %s\n", std::strerror(errno));
     _exit(127);
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
                  "version 3), none")
       ->check(CLI::IsMember({"both", "resources", "entry", "none"}))
       ->capture_default_str();
-  app.footer("Runs `objdump --wide -f -h --dwarf=decodedline EXE` from binutils. Exit codes: 0 written, "
+  app.footer("Runs `objdump --wide -f -h --syms --dwarf=decodedline EXE` from binutils; the functions of the "
+             "symbol table become the map's \"Publics by Value\". Exit codes: 0 written, "
              "1 the map could not be made or written (nothing is left half-written), 2 a bad command line.");
   app.add_option("EXE", exe,
                  "The program, compiled with DWARF line information. For an ELF program the map's offsets are "
