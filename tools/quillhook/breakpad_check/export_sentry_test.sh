@@ -38,7 +38,9 @@ export SENTRY_LOG_LEVEL=error SENTRY_DISABLE_UPDATE_CHECK=1 SENTRYCLI_SKIP_DOWNL
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$example"/Demo.dpr "$example"/*.c "$example"/*.h "$example"/compile.sh .
+# The example as it builds (its program links against its own Tools.dll); the DLL project
+# exported below is then built over it, for i686.
+cp "$example"/*.dpr "$example"/*.c "$example"/*.h "$example"/compile.sh .
 sh compile.sh "$dwarf2map" >/dev/null
 cat >tools.c <<'C'
 /* A DLL project's code: two functions, lines a crash report can name. */
