@@ -170,9 +170,11 @@ std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fi
   const auto found = FindBlock(fileBytes);
   if (!found) return std::nullopt;
   ModuleRecords result;
-  const auto [block, base] = *found;
+  const std::span<const unsigned char> block = found->block;
+  const std::uint64_t base = found->offset;
   result.block = block;
   result.blockOffset = base;
+  result.followedBy = found->followedBy;
   Cursor cursor = AfterLeadingFiller(block, base);
   while (!cursor.AtEnd()) {
     // The module's name comes first: read it ahead to know whether this is the one asked for.
@@ -254,6 +256,7 @@ std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, 
   if (records->moduleIndex) result.locations = ScanModule(*records, addresses);
   result.modules = std::move(records->modules);
   result.moduleIndex = records->moduleIndex;
+  result.followedBy = records->followedBy;
   return result;
 }
 
