@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/byte_order.h"
+#include "linetable/header_fields.h"
 #include "platform/errors.h"
 #include "platform/files/mapped_file.h"
 
@@ -10,50 +10,24 @@ namespace linetable {
 
 namespace {
 
-// Little-endian fields of `bytes`, each read only when it lies wholly inside them.
-class Fields {
- public:
-  explicit Fields(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-
-  std::optional<std::uint64_t> Le(std::uint64_t pos, std::size_t width) const {
-    if (pos > bytes_.size() || width > bytes_.size() - pos) return std::nullopt;
-    std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes_[static_cast<std::size_t>(pos) + i];
-    return value;
-  }
-  bool Has(std::uint64_t pos, std::string_view text) const {
-    if (pos > bytes_.size() || text.size() > bytes_.size() - pos) return false;
-    return std::equal(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos),
-                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
-  }
-
- private:
-  std::span<const unsigned char> bytes_;
-};
-
 constexpr std::uint32_t kScnCntCode = 0x20;
-constexpr std::size_t kPeSectionHeader = 40;
 
 std::optional<CodeSection> PeCode(const Fields& f) {
-  const auto peAt = f.Le(0x3C, 4);
-  if (!peAt || !f.Has(*peAt, std::string_view("PE\0\0", 4))) return std::nullopt;
-  const auto sections = f.Le(*peAt + 6, 2);
-  const auto optionalSize = f.Le(*peAt + 20, 2);
-  if (!sections || !optionalSize) return std::nullopt;
-  const std::uint64_t optional = *peAt + 24;
-  const std::uint64_t table = optional + *optionalSize;
+  const std::optional<PeHeaders> pe = FindPeHeaders(f);
+  if (!pe) return std::nullopt;
+  const std::uint64_t peAt = pe->signature, optional = pe->optional, table = pe->SectionTable();
   CodeSection code{CodeSection::Format::Pe, 0, 0};
-  code.machine = static_cast<std::uint16_t>(f.Le(*peAt + 4, 2).value_or(0));
-  code.timeDateStamp = static_cast<std::uint32_t>(f.Le(*peAt + 8, 4).value_or(0));
+  code.machine = static_cast<std::uint16_t>(f.Le(peAt + 4, 2).value_or(0));
+  code.timeDateStamp = static_cast<std::uint32_t>(f.Le(peAt + 8, 4).value_or(0));
   // ImageBase is 4 bytes at +28 in PE32 (magic 0x10B), 8 bytes at +24 in PE32+ (0x20B); both
   // have SizeOfImage at +56. Fields past the optional header's stated size are not its own.
-  const auto magic = *optionalSize >= 60 ? f.Le(optional, 2) : std::nullopt;
+  const auto magic = pe->optionalSize >= 60 ? f.Le(optional, 2) : std::nullopt;
   if (magic == 0x10B || magic == 0x20B) {
     const bool wide = *magic == 0x20B;
     code.imageBase = f.Le(optional + (wide ? 24 : 28), wide ? 8 : 4).value_or(0);
     code.imageSize = f.Le(optional + 56, 4).value_or(0);
   }
-  for (std::uint64_t i = 0; i < *sections; ++i) {
+  for (std::uint64_t i = 0; i < pe->sections; ++i) {
     const std::uint64_t at = table + i * kPeSectionHeader;
     const auto flags = f.Le(at + 36, 4);
     const auto virtualSize = f.Le(at + 8, 4);

@@ -5,6 +5,7 @@
 //   section record: name length, name, first line (u16), first address (u32), count C, C delta codes
 //   trailer: total size S of everything before it (u32), magic 0x0004C27B (u32)
 // A reader finds the table from the end of the file: magic last, S before it, block S+8 back.
+// In a PE file signed after the append, the signature follows the table (table_end.h).
 #pragma once
 
 #include <cstdint>
@@ -136,10 +137,24 @@ struct ModuleRecord {
   std::vector<SectionRecord> sections;
 };
 
+// What follows a line table that does not end its file (table_end.h finds it).
+struct FollowingData {
+  enum class Kind {
+    CodeSignature,  // the PE certificate table of a code signature, after 0-7 zero bytes of padding
+    Unknown,        // anything else: the table is hidden from readers, which look at the end
+  };
+  Kind kind = Kind::Unknown;
+  std::uint64_t tableEnd = 0;  // file offset just past the table's trailer
+  std::uint64_t offset = 0;    // where the data starts (past the padding before a signature)
+  std::uint64_t size = 0;      // its bytes, up to the end of the file
+  bool operator==(const FollowingData&) const = default;
+};
+
 struct LineTable {
   std::uint64_t blockOffset = 0;  // where the block starts in the file
   std::uint32_t totalSize = 0;    // S
   std::vector<ModuleRecord> modules;
+  std::optional<FollowingData> followedBy;  // a code signature after the table; nullopt when it ends the file
 };
 
 // A table that is present (ends with the magic) but damaged: where (the file offset, and the
@@ -183,8 +198,9 @@ auto NamingFile(const std::string& path, Read&& read) -> decltype(read()) {
   }
 }
 
-// Decodes the table at the end of `fileBytes` (a whole file). nullopt when the bytes do not end
-// with the magic; TableError when they do but the table is damaged.
+// Decodes the table at the end of `fileBytes` (a whole file), or right before the code signature
+// that ends a signed PE file (table_end.h). nullopt when the bytes have no table there; TableError
+// when they have one but it is damaged.
 std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes);
 
 // Same for the file at `path`, which is mapped into memory so that the fillers are never read.

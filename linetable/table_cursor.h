@@ -16,6 +16,7 @@
 
 #include "linetable/delta_code.h"
 #include "linetable/line_table.h"
+#include "linetable/table_end.h"
 #include "platform/byte_order.h"
 
 namespace linetable {
@@ -222,14 +223,22 @@ inline std::uint32_t TotalSize(const unsigned char* trailer, std::uint64_t trail
   return totalSize;
 }
 
-// The table block at the end of `fileBytes` and its file offset; nullopt without the magic.
-inline std::optional<std::pair<std::span<const unsigned char>, std::uint64_t>> FindBlock(std::span<const unsigned char> fileBytes) {
-  if (fileBytes.size() < kTrailerSize) return std::nullopt;
-  const std::size_t trailerAt = fileBytes.size() - kTrailerSize;
-  if (platform::LoadLittleEndian32(fileBytes.data() + trailerAt + 4) != kMagic) return std::nullopt;
+// The table block of `fileBytes`: where it starts in the file, and what follows it there.
+struct FoundBlock {
+  std::span<const unsigned char> block;  // without its trailer
+  std::uint64_t offset = 0;
+  std::optional<FollowingData> followedBy;
+};
+
+// The table block at the end of `fileBytes`, or before the code signature that ends them
+// (table_end.h); nullopt without a table there.
+inline std::optional<FoundBlock> FindBlock(std::span<const unsigned char> fileBytes) {
+  const std::optional<TableEnd> end = FindTableEnd(fileBytes);
+  if (!end) return std::nullopt;
+  const auto trailerAt = static_cast<std::size_t>(end->trailerAt);
   const std::uint32_t totalSize = TotalSize(fileBytes.data() + trailerAt, trailerAt);
   const std::size_t blockAt = trailerAt - totalSize;
-  return std::pair{fileBytes.subspan(blockAt, totalSize), std::uint64_t{blockAt}};
+  return FoundBlock{fileBytes.subspan(blockAt, totalSize), std::uint64_t{blockAt}, end->followedBy};
 }
 
 }  // namespace linetable

@@ -175,9 +175,11 @@ std::optional<ModuleRecords> FindModuleWhere(std::span<const unsigned char> file
   const auto found = FindBlock(fileBytes);
   if (!found) return std::nullopt;
   ModuleRecords result;
-  const auto [block, base] = *found;
+  const std::span<const unsigned char> block = found->block;
+  const std::uint64_t base = found->offset;
   result.block = block;
   result.blockOffset = base;
+  result.followedBy = found->followedBy;
   Cursor cursor = AfterLeadingFiller(block, base);
   while (!cursor.AtEnd()) {
     // The module's name comes first: read it ahead to know whether this is the one asked for.
@@ -270,15 +272,20 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
   return locations;
 }
 
+ScanResult ScanFound(ModuleRecords records, std::span<const std::uint32_t> addresses) {
+  ScanResult result;
+  if (records.moduleIndex) result.locations = ScanModule(records, addresses);
+  result.modules = std::move(records.modules);
+  result.moduleIndex = records.moduleIndex;
+  result.followedBy = records.followedBy;
+  return result;
+}
+
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
                                       std::span<const std::uint32_t> addresses) {
   std::optional<ModuleRecords> records = FindModuleRecords(fileBytes, module);
   if (!records) return std::nullopt;
-  ScanResult result;
-  if (records->moduleIndex) result.locations = ScanModule(*records, addresses);
-  result.modules = std::move(records->modules);
-  result.moduleIndex = records->moduleIndex;
-  return result;
+  return ScanFound(std::move(*records), addresses);
 }
 
 std::optional<ScanResult> ScanResolveFile(const std::string& path, std::string_view module,

@@ -35,6 +35,7 @@ struct ScanResult {
   std::vector<std::string> modules;         // as ModuleRecords::modules
   std::optional<std::size_t> moduleIndex;   // of the module asked for; nullopt when there is none
   std::vector<std::optional<ScannedLocation>> locations;  // one per address asked, in order
+  std::optional<FollowingData> followedBy;  // as ModuleRecords::followedBy
 };
 
 // One module of the table at the end of a file: where its section records lie, for ScanModule or
@@ -50,11 +51,13 @@ struct ModuleRecords {
   std::uint64_t blockOffset = 0;             // where the block starts in the file
   std::size_t recordsBegin = 0;              // the module's section records: [begin, end) of block
   std::size_t recordsEnd = 0;
+  std::optional<FollowingData> followedBy;   // the code signature after the table, if one follows it
 };
 
 // The module `module` (without regard to ASCII letter case; the first when empty) of the table
-// at the end of `fileBytes`. nullopt when the bytes do not end with the magic; TableError, as
-// DecodeLineTable gives it, when what it reads is damaged.
+// at the end of `fileBytes` (or before their code signature, as DecodeLineTable finds it).
+// nullopt when they have no table there; TableError, as DecodeLineTable gives it, when what it
+// reads is damaged.
 std::optional<ModuleRecords> FindModuleRecords(std::span<const unsigned char> fileBytes, std::string_view module);
 
 // Same for the module at `index` in table order (names may repeat).
@@ -87,9 +90,12 @@ std::vector<std::optional<ScannedLocation>> ScanModule(const ModuleRecords& reco
                                                        std::span<const std::uint32_t> addresses,
                                                        SectionDirectory* directory = nullptr);
 
+// A pass over the module that `records` found (ScanModule), with what they know of the table.
+ScanResult ScanFound(ModuleRecords records, std::span<const std::uint32_t> addresses);
+
 // Resolves `addresses` in the module `module` (without regard to ASCII letter case; the first
-// when empty) of the table at the end of `fileBytes`. nullopt when the bytes do not end with the
-// magic; TableError, as DecodeLineTable gives it, when what the pass reads is damaged.
+// when empty) of the table of `fileBytes`, as FindModuleRecords finds it. nullopt when they have
+// no table; TableError, as DecodeLineTable gives it, when what the pass reads is damaged.
 std::optional<ScanResult> ScanResolve(std::span<const unsigned char> fileBytes, std::string_view module,
                                       std::span<const std::uint32_t> addresses);
 

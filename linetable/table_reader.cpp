@@ -62,9 +62,11 @@ TableError::TableError(std::uint64_t offset, std::optional<std::uint64_t> tableO
 std::string TableError::Damage() const { return DamageText(offset_, tableOffset_, problem_); }
 
 std::optional<LineTable> DecodeLineTable(std::span<const unsigned char> fileBytes) {
-  const auto block = FindBlock(fileBytes);
-  if (!block) return std::nullopt;
-  return DecodeBlock(block->first, block->second);
+  const auto found = FindBlock(fileBytes);
+  if (!found) return std::nullopt;
+  LineTable table = DecodeBlock(found->block, found->offset);
+  table.followedBy = found->followedBy;
+  return table;
 }
 
 std::optional<LineTable> ReadLineTable(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "linetable/build_table.h"
 #include "linetable/table_cursor.h"
+#include "linetable/table_end.h"
 #include "linetable/table_pass.h"
 #include "platform/byte_order.h"
 #include "platform/files/mapped_file.h"
@@ -120,8 +121,10 @@ VerifyReport VerifyLineTable(const std::string& exePath, const std::vector<std::
   }
   if (!table) {
     report.result = VerifyResult::NoTable;
+    report.followedBy = FindHiddenTable(file.bytes());
     return report;
   }
+  report.followedBy = table->followedBy;
   // A table appended to an executable that already had one: the runtime reads only the last.
   if (table->blockOffset >= 4 &&
       platform::LoadLittleEndian32(file.bytes().data() + table->blockOffset - 4) == kMagic) {

@@ -17,7 +17,7 @@ namespace linetable {
 
 enum class VerifyResult {
   Fresh,         // one table, decodes cleanly, records equal to what the maps give now
-  NoTable,       // the executable does not end with the magic
+  NoTable,       // no table at the end (or before a code signature): followedBy tells when one is hidden
   Stale,         // the records differ from the maps' (difference says where first)
   MapsUnusable,  // a map has a problem, so no table can be built to compare with (problem)
   Damaged,       // the table is present but does not decode (damage)
@@ -48,6 +48,9 @@ struct VerifyReport {
   std::optional<MapProblem> problem;          // when MapsUnusable
   std::optional<TableError> damage;           // the reader's account of it, when Damaged
   std::uint64_t otherTableEnd = 0;            // file offset where the earlier table ends, when TwoTables
+  // What follows the table: a code signature (the table is read through it), or, with NoTable,
+  // the unknown data that hides a table found near the end (table_end.h); nullopt for neither.
+  std::optional<FollowingData> followedBy;
   std::vector<std::string> mapsRead;          // the maps compared with, in module order
 };
 

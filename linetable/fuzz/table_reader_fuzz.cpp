@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<linetable::LineTable> table;
   try {
     table = linetable::DecodeLineTable(file);
-    if (table && table->blockOffset + table->totalSize + 8 != file.size()) std::abort();
+    // The table ends the file, or the code signature after it begins within 7 bytes of its end.
+    const std::uint64_t end = table && table->followedBy ? table->followedBy->tableEnd : file.size();
+    if (table && table->blockOffset + table->totalSize + 8 != end) std::abort();
   } catch (const linetable::TableError& e) {
     if (e.offset() >= file.size()) std::abort();  // the offset must point into the file
     damagedAt = e.offset();

@@ -33,6 +33,10 @@ std::vector<unsigned char> MakePe(const std::vector<PeSection>& sections, const 
   if (image.wide) Put(bytes, 0x98 + 24, image.imageBase, 8);
   else Put(bytes, 0x98 + 28, image.imageBase, 4);
   Put(bytes, 0x98 + 56, PeImageSize(sections), 4);          // SizeOfImage
+  const std::size_t directories = 0x98 + (image.wide ? 112 : 96);
+  Put(bytes, directories - 4, image.dataDirectories, 4);    // NumberOfRvaAndSizes
+  Put(bytes, directories + 8 * 4, image.certificateOffset, 4);  // entry 4: a file offset
+  Put(bytes, directories + 8 * 4 + 4, image.certificateSize, 4);
   const std::size_t table = 0x98 + optionalSize;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::size_t at = table + 40 * i;

@@ -19,10 +19,15 @@ struct PeImage {
   bool wide = false;  // PE32+ (x86-64) rather than PE32 (i386)
   std::uint64_t imageBase = 0x400000;
   std::uint32_t timeDateStamp = 0x5F3E2A10;
+  std::uint32_t dataDirectories = 16;  // NumberOfRvaAndSizes, as linkers write it
+  // Data directory entry 4, the certificate table of a signature: a file offset and a size.
+  std::uint32_t certificateOffset = 0;
+  std::uint32_t certificateSize = 0;
 };
 
 // "MZ", e_lfanew = 0x80, "PE\0\0", a COFF header, an optional header (PE32 of 0xE0 bytes, PE32+
-// of 0xF0) with its magic, ImageBase and SizeOfImage, the rest zero, then the section headers,
+// of 0xF0) with its magic, ImageBase, SizeOfImage, NumberOfRvaAndSizes and the certificate
+// table's entry, the rest zero, then the section headers,
 // the section at index i at virtual address 0x1000 * (i + 1); nothing after them.
 std::vector<unsigned char> MakePe(const std::vector<PeSection>& sections, const PeImage& image = {});
 

@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "linetable/line_table.h"
+#include "linetable/table_end.h"
 #include "platform/counted.h"
 #include "platform/files/file_system.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/json_text.h"
+#include "tools/quillhook/no_table_message.h"
 
 namespace quillhook {
 namespace {
@@ -35,6 +37,14 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
 }  // namespace
 
 int RunAppend(const AppendOptions& options) {
+  // The signature covers the file up to its certificate table: bytes after it break it, so the
+  // table goes in before signing. (The IDE's after-link append meets only the linker's output.)
+  if (const auto signature = linetable::ReadCertificateTable(options.exe)) {
+    PrintError(options.exe + ": is signed (PE certificate table, " + HexOffset(signature->size) + " bytes at file offset " +
+               HexOffset(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
+               "as bytes after the certificate table break the signature");
+    return kExitFailure;
+  }
   // The option's check let only 5, 4 and 3 through.
   const linetable::AppendReport report =
       linetable::AppendLineTable(options.exe, options.inputs.dllProjects,

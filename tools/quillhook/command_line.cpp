@@ -58,8 +58,9 @@ Subcommand AddAppendCommand(CLI::App* sub) {
   AddBuildInputOptions(*sub, options->inputs);
   sub->footer(
       "Exit codes: 0 the table was appended, or EXE already has one; 1 EXE is missing, a map "
-      "file is missing, unreadable or not in the expected layout (EXE is then unchanged), or "
-      "writing EXE failed; 64 a bad command line.");
+      "file is missing, unreadable or not in the expected layout (EXE is then unchanged), EXE is "
+      "already signed (append before signing: bytes after a signature break it), or writing EXE "
+      "failed; 64 a bad command line.");
   return {sub, {[options] { return RunAppend(*options); }, &options->exe, kExitFailure}};
 }
 
@@ -69,7 +70,9 @@ Subcommand AddDumpCommand(CLI::App* sub) {
   sub->add_flag("--json", options->json,
                 "Write JSON: {file, blockOffset, totalSize, modules: [{name, offset, size, "
                 "entries, sections: [{file, offset, bytes, entries, lowLine, highLine, "
-                "lowAddress, highAddress}]}]}; offsets count from the start of the table");
+                "lowAddress, highAddress}]}]}; offsets count from the start of the table. When a "
+                "code signature follows the table, followedBy: {kind, tableEnd, offset, size} says "
+                "where (file offsets)");
   sub->footer(
       "Exit codes: 0 shown; 1 EXE has no line table or cannot be read, or standard output cannot "
       "be written; 2 the table is damaged (the message gives the offset of the damage from the "
@@ -339,7 +342,9 @@ Subcommand AddVerifyCommand(CLI::App* sub) {
   sub->add_flag("--json", options->json,
                 "One JSON object on standard output for every outcome, its \"kind\" among its members "
                 "(fresh, stale, no-table, maps-unusable, exe-unreadable, table-too-large, out-of-memory, "
-                "damaged, two-tables); a failure still says its message on standard error");
+                "damaged, two-tables); a failure still says its message on standard error. "
+                "followedBy: {kind, tableEnd, offset, size} when a code signature follows the table, "
+                "or (no-table) unknown data hides one");
   sub->footer(
       "Exit codes: 0 the table is fresh; 1 EXE has no line table, or it is stale (the first "
       "difference is named: module, unit, entry, table side and map side), or a map cannot be "

@@ -15,6 +15,9 @@ const CliCase kDumpCases[] = {
     {"DumpJsonForTools", Exe::Appended, {"dump", "Demo.exe", "--json"}, 0, "{\"name\":\"Tools.dpr\"", ""},
     {"DumpWithoutTableIsOne", Exe::Fresh, {"dump", "Demo.exe"}, 1, "", "Demo.exe: has no line table"},
     {"DumpOfMissingFileIsOne", Exe::Fresh, {"dump", "Nope.exe"}, 1, "", "Nope.exe"},
+    {"DumpOfPatchedFileSaysWhatHidesTheTable", Exe::Followed, {"dump", "Demo.exe"}, 1, "",
+     "quillhook: Demo.exe: no line table at the end of the file: 16 bytes of unknown data follow the line table, "
+     "from file offset 0x14F6C to the end (readers look for the table only at the end)\n"},
     {"DumpOfDamagedTableIsTwoWithOffset", Exe::Damaged, {"dump", "Demo.exe"}, 2, "", "Demo.exe: damaged line table: file offset "},
 };
 

@@ -10,6 +10,7 @@
 #include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/json_text.h"
+#include "tools/quillhook/no_table_message.h"
 #include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
@@ -68,7 +69,9 @@ void PrintText(const std::string& exe, const linetable::LineTable& table) {
 
 void PrintJson(const std::string& exe, const linetable::LineTable& table) {
   std::cout << "{\"file\":" << JsonQuote(exe) << ",\"blockOffset\":" << table.blockOffset
-            << ",\"totalSize\":" << table.totalSize << ",\"modules\":[";
+            << ",\"totalSize\":" << table.totalSize;
+  if (table.followedBy) std::cout << ",\"followedBy\":" << FollowingJson(*table.followedBy);
+  std::cout << ",\"modules\":[";
   for (std::size_t m = 0; m < table.modules.size(); ++m) {
     const auto& module = table.modules[m];
     std::cout << (m ? "," : "") << "\n {\"name\":" << JsonQuote(module.name)

@@ -2,6 +2,7 @@
 
 
 #include "linetable/module_paths.h"
+#include "linetable/table_end.h"
 #include "platform/files/path_parts.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
@@ -16,9 +17,12 @@ std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::str
   return message;
 }
 
+void ReportNoTable(const std::string& exe) { PrintError(NoTableMessage(exe, linetable::ReadHiddenTable(exe))); }
+
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
   std::optional<linetable::LineTable> table = linetable::ReadLineTable(exe);
-  if (!table) PrintError(NoTableMessage(exe));
+  if (!table) ReportNoTable(exe);
+  else if (table->followedBy) PrintError(FollowingNote(exe, *table->followedBy));
   return table;
 }
 

@@ -21,22 +21,29 @@ namespace quillhook {
 // holds none when `names` is empty.
 std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::string>& names, std::string_view name);
 
+// When `exe` has no line table its readers find, says so (PrintError), and what hides one near
+// its end if something does (no_table_message.h).
+void ReportNoTable(const std::string& exe);
+
 // Whether the line table of `exe` was found (`found` is not nullopt) and holds the module `name`
 // (found->moduleIndex); when not, PrintError has said which is missing, in the words above.
+// When a code signature follows the table, PrintError has said that first (FollowingNote).
 // `found` is what linetable::ScanResolve or linetable::FindModuleRecords gave.
 template <class Found>
 bool ModuleFoundOrReport(const std::string& exe, const std::optional<Found>& found, std::string_view name) {
   if (!found) {
-    PrintError(NoTableMessage(exe));
-  } else if (!found->moduleIndex) {
-    PrintError(NoSuchModuleMessage(exe, found->modules, name));
+    ReportNoTable(exe);
+    return false;
   }
-  return found && found->moduleIndex;
+  if (found->followedBy) PrintError(FollowingNote(exe, *found->followedBy));
+  if (!found->moduleIndex) PrintError(NoSuchModuleMessage(exe, found->modules, name));
+  return found->moduleIndex.has_value();
 }
 
 // The line table appended to `exe`; nullopt once PrintError has said that it has none
 // ("Demo.exe: has no line table (it does not end with the magic 0x0004C27B)", the magic
-// written from linetable::kMagic). Throws what linetable::ReadLineTable throws.
+// written from linetable::kMagic, or what hides it). When a code signature follows the table,
+// PrintError has said so. Throws what linetable::ReadLineTable throws.
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
 
 // The code section of the program file of module `index` of the table, named `name`, when that

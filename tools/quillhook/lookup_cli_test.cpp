@@ -28,6 +28,8 @@ const CliCase kLookupCases[] = {
     {"LookupWithoutTableIsTwo", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "has no line table"},
     {"NoTableNamesTheMagicLookedFor", Exe::Fresh, {"lookup", "Demo.exe", "0x44F40"}, 2, "",
      "quillhook: Demo.exe: has no line table (it does not end with the magic 0x0004C27B)\n"},
+    {"LookupInPatchedFileIsTwoAndSaysWhatHidesTheTable", Exe::Followed, {"lookup", "Demo.exe", "0x44F40"}, 2, "",
+     "16 bytes of unknown data follow the line table, from file offset 0x14F6C to the end"},
     {"LookupDamagedTableIsTwo", Exe::Damaged, {"lookup", "Demo.exe", "0x44F40"}, 2, "", "damaged line table"},
 };
 

@@ -43,11 +43,7 @@ int RunLookup(const LookupOptions& options) {
     return linetable::NamingFile(options.exe, [&]() -> std::optional<linetable::ScanResult> {
       std::optional<linetable::ModuleRecords> records = find();
       if (!records) return std::nullopt;
-      linetable::ScanResult result;
-      if (records->moduleIndex) result.locations = linetable::ScanModule(*records, offsets);
-      result.modules = std::move(records->modules);
-      result.moduleIndex = records->moduleIndex;
-      return result;
+      return linetable::ScanFound(std::move(*records), offsets);
     });
   };
   const std::optional<linetable::ScanResult> first =

@@ -1,12 +1,42 @@
 #include "tools/quillhook/no_table_message.h"
 
-#include "linetable/line_table.h"
+#include <cstdio>
+
 #include "tools/quillhook/address.h"
 
 namespace quillhook {
 
-std::string NoTableMessage(const std::string& exe) {
-  return exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")";
+namespace {
+
+using Kind = linetable::FollowingData::Kind;
+
+}  // namespace
+
+std::string HexOffset(std::uint64_t value) {
+  char text[19];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string NoTableMessage(const std::string& exe, const std::optional<linetable::FollowingData>& hidden) {
+  if (!hidden) return exe + ": has no line table (it does not end with the magic 0x" + Hex8(linetable::kMagic) + ")";
+  return exe + ": no line table at the end of the file: " + std::to_string(hidden->size) +
+         (hidden->size == 1 ? " byte of unknown data follows" : " bytes of unknown data follow") +
+         " the line table, from file offset " + HexOffset(hidden->offset) +
+         " to the end (readers look for the table only at the end)";
+}
+
+std::string FollowingNote(const std::string& exe, const linetable::FollowingData& following) {
+  const std::string where = HexOffset(following.size) + " bytes, from file offset " + HexOffset(following.offset) + " to the end";
+  return exe + ": the line table ends at file offset " + HexOffset(following.tableEnd) + " and is followed by " +
+         (following.kind == Kind::CodeSignature ? "a code signature: a PE certificate table of " + where
+                                                : "unknown data: " + where);
+}
+
+std::string FollowingJson(const linetable::FollowingData& following) {
+  return std::string("{\"kind\":") + (following.kind == Kind::CodeSignature ? "\"code-signature\"" : "\"unknown-data\"") +
+         ",\"tableEnd\":" + std::to_string(following.tableEnd) + ",\"offset\":" + std::to_string(following.offset) +
+         ",\"size\":" + std::to_string(following.size) + "}";
 }
 
 }  // namespace quillhook

@@ -12,6 +12,8 @@ namespace {
 // Its annotation itself is tested in symbolize_test.cpp.
 const CliCase kSymbolizeCases[] = {
     {"SymbolizeWithoutTableIsTwo", Exe::Fresh, {"symbolize", "Demo.exe"}, 2, "", "has no line table"},
+    {"SymbolizeInPatchedFileIsTwoAndSaysWhatHidesTheTable", Exe::Followed, {"symbolize", "Demo.exe"}, 2, "",
+     "16 bytes of unknown data follow the line table, from file offset 0x14F6C to the end"},
     {"SymbolizeDamagedTableIsTwo", Exe::Damaged, {"symbolize", "Demo.exe"}, 2, "", "damaged line table"},
 };
 

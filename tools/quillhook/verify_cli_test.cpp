@@ -18,7 +18,7 @@ struct VerifyCase {
   const char* name;
   const char* file;     // the file to change ("" for none)
   std::string from;     // replaced by `to` in it; for Demo.exe, "TWICE" appends its table again,
-                        // "FOLDER" puts a folder in its place
+                        // "PATCH" appends kPatch, "FOLDER" puts a folder in its place
   std::string to;
   std::vector<std::string> args;
   int exitCode;
@@ -47,6 +47,10 @@ const VerifyCase kVerifyCases[] = {
     {"BadNumberInMapIsOne", "Demo.map", "0001:00044F40", "0001:0004ZF40", {"verify", "Demo.exe", "--dll", "Tools.dpr"}, 1,
      "cannot build the table to compare with: Demo.map:15: entry 2: address \"0004ZF40\" is not hexadecimal", "maps-unusable"},
     {"NoTableIsOne", "Demo.exe", "FRESH", "", {"verify", "Demo.exe", "--dll", "Tools.dpr"}, 1, "Demo.exe: has no line table", "no-table"},
+    // Still no table for the program's readers; the message and "followedBy" say what hides it.
+    {"UnknownDataAfterTheTableIsNoTable", "Demo.exe", "PATCH", "", {"verify", "Demo.exe", "--dll", "Tools.dpr"}, 1,
+     "Demo.exe: no line table at the end of the file: 16 bytes of unknown data follow the line table, from file offset 0x14F6C",
+     "no-table"},
     {"DamagedIsTwoWithOffset", "Demo.exe", "DAMAGE", "", {"verify", "Demo.exe", "--dll", "Tools.dpr"}, 2,
      "Demo.exe: damaged line table: file offset ", "damaged"},
     {"TwoTablesIsTwo", "Demo.exe", "TWICE", "", {"verify", "Demo.exe", "--dll", "Tools.dpr"}, 2,
@@ -70,6 +74,7 @@ TEST_P(QuillhookVerifyCase, ExitCodeAndFirstDifference) {
     if (c.from == "FRESH") WriteBytes(dir_ / "Demo.exe", FreshExe());
     if (c.from == "TWICE") WriteBytes(dir_ / "Demo.exe", tabled + tabled.substr(FreshExe().size()));
     if (c.from == "DAMAGE") Prepare(Exe::Damaged);
+    if (c.from == "PATCH") WriteBytes(dir_ / "Demo.exe", tabled + kPatch);
     if (c.from == "FOLDER") {
       std::filesystem::remove(dir_ / "Demo.exe");
       std::filesystem::create_directory(dir_ / "Demo.exe");
@@ -93,6 +98,11 @@ TEST_P(QuillhookVerifyCase, ExitCodeAndFirstDifference) {
   ASSERT_TRUE(members) << "not one JSON object: " << json.out;
   EXPECT_EQ(members->at("kind"), c.kind) << json.out;
   EXPECT_EQ(members->at("file"), c.args[1]) << json.out;
+  if (c.from == "PATCH") {
+    EXPECT_EQ(members->at("followedBy"), "{\"kind\":\"unknown-data\",\"tableEnd\":85868,\"offset\":85868,\"size\":16}");
+  } else {
+    EXPECT_EQ(members->count("followedBy"), 0u) << json.out;
+  }
   // The message a person reads stays on standard error; a fresh table needs none.
   if (c.kind == "fresh") EXPECT_EQ(json.err, "");
   else EXPECT_NE(json.err.find(c.errHas), std::string::npos) << json.err;

@@ -128,7 +128,7 @@ std::string VerifyMessage(const std::string& exe, const VerifyOutcome& outcome) 
       for (std::size_t i = 0; i < report.mapsRead.size(); ++i) text += (i ? ", " : "") + report.mapsRead[i];
       return EscapeControls(text + ")");
     }
-    case VerifyKind::NoTable: return EscapeControls(NoTableMessage(exe));
+    case VerifyKind::NoTable: return EscapeControls(NoTableMessage(exe, report.followedBy));
     case VerifyKind::Stale: return EscapeControls(exe) + ": stale line table: " + DifferenceText(*report.difference);
     case VerifyKind::MapsUnusable:
       return EscapeControls(exe + ": cannot build the table to compare with: " +
@@ -164,6 +164,7 @@ std::string VerifyJson(const std::string& exe, const VerifyOutcome& outcome) {
   if (outcome.kind == VerifyKind::Damaged)
     json += ",\"offset\":" + std::to_string(report.damage->offset()) + ",\"damage\":" + JsonQuote(report.damage->Damage());
   if (outcome.kind == VerifyKind::TwoTables) json += ",\"otherTableEnd\":" + std::to_string(report.otherTableEnd);
+  if (report.followedBy) json += ",\"followedBy\":" + FollowingJson(*report.followedBy);
   return json + "}";
 }
 

@@ -19,7 +19,7 @@ namespace quillhook {
 // How a verify ended; its name (KindName) is the "kind" of the JSON object.
 enum class VerifyKind {
   Fresh,          // fresh: one table, equal to what the maps give now
-  NoTable,        // no-table
+  NoTable,        // no-table; with report.followedBy when unknown data after a table hides it
   Stale,          // stale: the first difference is in report.difference
   MapsUnusable,   // maps-unusable: a map is missing, unreadable, not detailed or holds a bad value
   Damaged,        // damaged: the table does not decode
@@ -52,7 +52,9 @@ int ExitCodeOf(VerifyKind kind);
 // names escaped; for Fresh, the line of standard output.
 std::string VerifyMessage(const std::string& exe, const VerifyOutcome& outcome);
 
-// The outcome as one JSON object on one line, without the line break.
+// The outcome as one JSON object on one line, without the line break. When something follows the
+// table (a code signature, or the unknown data that makes it no-table), its member "followedBy"
+// says what and where (FollowingJson).
 std::string VerifyJson(const std::string& exe, const VerifyOutcome& outcome);
 
 }  // namespace quillhook

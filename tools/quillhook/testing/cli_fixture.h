@@ -40,7 +40,11 @@ enum class Exe {
   Fresh,     // fake executable without a table, Demo.map and Tools.map beside it
   Appended,  // the same after `append Demo.exe --dll Tools.dpr`
   Damaged,   // appended, then its total-size field pointed far before the start of the file
+  Followed,  // appended, then kPatch after the table (a patched or appended-to file)
 };
+
+// The bytes Exe::Followed puts after the table, which ends at file offset 0x14F6C.
+inline const std::string kPatch("patched by hand\0", 16);
 
 // The bytes of the fresh fake executable: any will do, as long as they do not end with the magic.
 inline std::string FreshExe() { return "MZ" + std::string(300, '\x90'); }
@@ -65,6 +69,7 @@ class QuillhookCli : public ::testing::Test {
     if (exe == Exe::Fresh) return;
     const ProgramResult appended = Run({"append", "Demo.exe", "--dll", "Tools.dpr"});
     ASSERT_EQ(appended.exitCode, 0) << appended;
+    if (exe == Exe::Followed) WriteBytes(dir_ / "Demo.exe", ReadBytes(dir_ / "Demo.exe") + kPatch);
     if (exe == Exe::Damaged) {
       std::string bytes = ReadBytes(dir_ / "Demo.exe");
       // Total size S is the u32 before the magic; make it claim more than the file holds.

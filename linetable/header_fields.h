@@ -1,0 +1,63 @@
+// Bounds-checked reading of executable headers, shared by the readers of PE and ELF headers
+// (code_section.cpp, table_end.cpp): little-endian fields each read only when it lies wholly
+// inside the bytes, and where a PE file's headers begin.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace linetable {
+
+// Little-endian fields of `bytes`, each read only when it lies wholly inside them.
+class Fields {
+ public:
+  explicit Fields(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+  std::uint64_t size() const { return bytes_.size(); }
+
+  std::optional<std::uint64_t> Le(std::uint64_t pos, std::size_t width) const {
+    if (pos > bytes_.size() || width > bytes_.size() - pos) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes_[static_cast<std::size_t>(pos) + i];
+    return value;
+  }
+  bool Has(std::uint64_t pos, std::string_view text) const {
+    if (pos > bytes_.size() || text.size() > bytes_.size() - pos) return false;
+    return std::equal(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
+
+// Where a PE file's headers lie: "MZ", e_lfanew at 0x3C, "PE\0\0" there, the COFF header after
+// it (section count at +6, optional header size at +20), the optional header, then the section
+// headers of 40 bytes each.
+struct PeHeaders {
+  std::uint64_t signature = 0;     // of "PE\0\0"
+  std::uint64_t sections = 0;      // their count
+  std::uint64_t optional = 0;      // where the optional header starts
+  std::uint64_t optionalSize = 0;  // its size, as the COFF header states it
+  std::uint64_t SectionTable() const { return optional + optionalSize; }
+};
+
+inline constexpr std::size_t kPeSectionHeader = 40;
+
+// The PE headers of the bytes `f` reads; nullopt when they do not start with "MZ" or the
+// signature and the COFF header do not fit.
+inline std::optional<PeHeaders> FindPeHeaders(const Fields& f) {
+  if (!f.Has(0, "MZ")) return std::nullopt;
+  const auto peAt = f.Le(0x3C, 4);
+  if (!peAt || !f.Has(*peAt, std::string_view("PE\0\0", 4))) return std::nullopt;
+  const auto sections = f.Le(*peAt + 6, 2);
+  const auto optionalSize = f.Le(*peAt + 20, 2);
+  if (!sections || !optionalSize) return std::nullopt;
+  return PeHeaders{*peAt, *sections, *peAt + 24, *optionalSize};
+}
+
+}  // namespace linetable
