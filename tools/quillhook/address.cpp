@@ -181,4 +181,10 @@ std::string Hex8(std::uint32_t value) {
   return text;
 }
 
+std::string Hex0x(std::uint64_t value) {
+  char text[19];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
 }  // namespace quillhook

@@ -66,4 +66,8 @@ constexpr std::uint32_t CallOf(std::uint32_t returnAddress) { return returnAddre
 // `value` as eight upper-case hex digits, the way the map prints an offset ("00044F40").
 std::string Hex8(std::uint32_t value);
 
+// `value` in upper-case hex after "0x", no leading zeros ("0x14DA8"): an address, a file offset
+// or a size as a debugger or a hex viewer shows it.
+std::string Hex0x(std::uint64_t value);
+
 }  // namespace quillhook

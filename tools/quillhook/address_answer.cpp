@@ -1,19 +1,10 @@
 #include "tools/quillhook/address_answer.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "platform/files/path_parts.h"
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
 namespace {
-
-std::string Hex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%" PRIX64, value);
-  return text;
-}
 
 // "00401000-00404FFF": the first and the last address of the code, as the table counts.
 std::string CodeRangeText(const linetable::CodeSection& code) {
@@ -30,11 +21,11 @@ std::string RangeAsWritten(const AddressAnswer& answer, const PlacedModule& modu
   const std::uint64_t size = code.end - code.begin;
   switch (answer.address.kind) {
     case AddressKind::CodeOffset: return CodeRangeText(code);
-    case AddressKind::ModuleOffset: return "+" + Hex(code.rva) + " to +" + Hex(code.rva + size - 1);
+    case AddressKind::ModuleOffset: return "+" + Hex0x(code.rva) + " to +" + Hex0x(code.rva + size - 1);
     case AddressKind::Absolute: break;
   }
   const std::uint64_t start = *module.base + code.rva;
-  return Hex(start) + "-" + Hex(start + size - 1);
+  return Hex0x(start) + "-" + Hex0x(start + size - 1);
 }
 
 // The names a table's modules go by, for a message: "Demo.dpr, Tools.dpr".
@@ -51,7 +42,7 @@ std::string PlacedModuleList(const std::vector<PlacedModule>& modules) {
     if (!module.base || !module.code) continue;
     const std::uint64_t size = module.code->imageSize ? module.code->imageSize : module.code->rva + module.code->end - module.code->begin;
     list += (list.empty() ? "" : "; ") + EscapeControls(platform::BareFileName(module.programFile)) + " at " +
-            Hex(*module.base) + "-" + Hex(*module.base + size - 1);
+            Hex0x(*module.base) + "-" + Hex0x(*module.base + size - 1);
   }
   return list.empty() ? "none" : list;
 }

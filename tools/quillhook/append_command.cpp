@@ -6,6 +6,7 @@
 #include "linetable/table_end.h"
 #include "platform/counted.h"
 #include "platform/files/file_system.h"
+#include "tools/quillhook/address.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
@@ -40,8 +41,8 @@ int RunAppend(const AppendOptions& options) {
   // The signature covers the file up to its certificate table: bytes after it break it, so the
   // table goes in before signing. (The IDE's after-link append meets only the linker's output.)
   if (const auto signature = linetable::ReadCertificateTable(options.exe)) {
-    PrintError(options.exe + ": is signed (PE certificate table, " + HexOffset(signature->size) + " bytes at file offset " +
-               HexOffset(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
+    PrintError(options.exe + ": is signed (PE certificate table, " + Hex0x(signature->size) + " bytes at file offset " +
+               Hex0x(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
                "as bytes after the certificate table break the signature");
     return kExitFailure;
   }

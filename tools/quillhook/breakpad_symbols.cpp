@@ -27,7 +27,8 @@ struct Function {
   bool multiple;
 };
 
-std::string Hex(std::uint64_t value) {
+// Hex as the format writes it: lower case, no prefix.
+std::string LowerHex(std::uint64_t value) {
   char text[24];
   std::snprintf(text, sizeof text, "%" PRIx64, value);
   return text;
@@ -92,10 +93,10 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
     functions.push_back({symbol->offset, static_cast<std::uint32_t>(codeSize), &symbol->name, false});
   }
 
-  const auto rva = [&](std::uint64_t offset) { return Hex(code.rva + offset); };
+  const auto rva = [&](std::uint64_t offset) { return LowerHex(code.rva + offset); };
   for (const Function& function : functions) {
     text += std::string("FUNC ") + (function.multiple ? "m " : "") + rva(function.begin) + " " +
-            Hex(function.end - function.begin) + " 0 " + *function.name + "\n";
+            LowerHex(function.end - function.begin) + " 0 " + *function.name + "\n";
     ++counts.functions;
     // The entry whose line the function's first byte has, then every entry inside it.
     auto at = std::upper_bound(lines.begin(), lines.end(), function.begin,
@@ -105,7 +106,7 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
       const std::uint64_t begin = std::max(at->address, function.begin);
       const std::uint64_t next = at + 1 != lines.end() ? (at + 1)->address : codeSize;
       const std::uint64_t end = std::min<std::uint64_t>(next, function.end);
-      text += rva(begin) + " " + Hex(end - begin) + " " + std::to_string(at->line) + " " + std::to_string(at->file) + "\n";
+      text += rva(begin) + " " + LowerHex(end - begin) + " " + std::to_string(at->line) + " " + std::to_string(at->file) + "\n";
       ++counts.lines;
     }
   }

@@ -26,7 +26,5 @@ std::string FollowingNote(const std::string& exe, const linetable::FollowingData
 // "unknown-data","tableEnd":N,"offset":N,"size":N}, file offsets and the size in bytes.
 std::string FollowingJson(const linetable::FollowingData& following);
 
-// "0x14DA8": a file offset or a size as a hex viewer shows it.
-std::string HexOffset(std::uint64_t value);
 
 }  // namespace quillhook
