@@ -209,6 +209,21 @@ TEST_F(QuillhookExport, MapWithoutPublicsIsRefused) {
   EXPECT_EQ(result.out, "");
 }
 
+// A symbol file, or the report of the files written, that does not reach standard output is a
+// failure, as for every command.
+TEST_F(QuillhookExport, LostOutputIsAFailure) {
+  Ready();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "Demo.exe", "--format", "breakpad"},
+        {"export", "Demo.exe", "--format", "breakpad", "--output", "out"}}) {
+    ProgramRun run = Quillhook(dir_, args);
+    run.out = Stream::File("/dev/full");
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, 1) << args.back() << ": " << result;
+    EXPECT_NE(result.err.find("standard output"), std::string::npos) << args.back() << ": " << result;
+  }
+}
+
 // --- The round trip ------------------------------------------------------------------------
 
 // A small generator of maps in the linker's layout: `units` sections in a shuffled order, their

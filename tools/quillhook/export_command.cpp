@@ -24,6 +24,8 @@
 #include "tools/quillhook/breakpad_symbols.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
+#include "tools/quillhook/module_places.h"
+#include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/subcommands.h"
 
 namespace quillhook {
@@ -36,19 +38,12 @@ struct ModuleSymbols {
   BreakpadCounts counts;
 };
 
-// The PE file of module `index`: EXE, or the .dll beside EXE named as the DLL project (the file
-// CodeSectionOf reads).
-std::string ModuleFileOf(const std::string& exe, std::size_t index, const std::string& moduleName) {
-  if (index == 0) return exe;
-  return std::string(platform::FolderPart(exe)) + platform::ReplaceLastThree(moduleName, "dll");
-}
-
 // The symbol file of module `index` (`modulePath` being EXE or the DLL project); nullopt once
 // PrintError has said why it cannot be made.
 std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std::size_t index,
                                                const std::string& modulePath) {
   const std::string moduleName = linetable::ModuleNameFor(modulePath);
-  const std::string file = ModuleFileOf(options.exe, index, moduleName);
+  const std::string file = ProgramFileOf(options.exe, index, moduleName);
   const std::string whose = index == 0 ? "" : " (the module of " + modulePath + ", looked for beside " + options.exe + ")";
   if (platform::IsFolder(file)) {
     PrintError(file + ": is a folder, not a module" + whose);
@@ -137,6 +132,7 @@ int RunExport(const ExportOptions& options) {
 
   if (options.output.empty()) {
     std::cout << modules.front().text;
+    FinishStandardOutput();
     return kExitSuccess;
   }
   for (const ModuleSymbols& symbols : modules) {
@@ -149,6 +145,7 @@ int RunExport(const ExportOptions& options) {
               << platform::Counted(symbols.counts.lines, "line record", "line records") << ", "
               << platform::Counted(symbols.counts.files, "source file", "source files") << '\n';
   }
+  FinishStandardOutput();
   return kExitSuccess;
 }
 
