@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/quillhook/json_text.h"
+
 namespace quillhook {
 namespace {
 
@@ -65,7 +67,7 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
   for (const linetable::KeepingSink::Section& section : sections) {
     const auto [file, added] = fileNumbers.try_emplace(section.fileName, fileNumbers.size());
     if (added) {
-      text += "FILE " + std::to_string(file->second) + " " + section.fileName + "\n";
+      text += "FILE " + std::to_string(file->second) + " " + EscapeControls(section.fileName) + "\n";
       ++counts.files;
     }
     for (const linetable::KeepingSink::Entry& entry : section.entries) {
@@ -96,7 +98,7 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
   const auto rva = [&](std::uint64_t offset) { return LowerHex(code.rva + offset); };
   for (const Function& function : functions) {
     text += std::string("FUNC ") + (function.multiple ? "m " : "") + rva(function.begin) + " " +
-            LowerHex(function.end - function.begin) + " 0 " + *function.name + "\n";
+            LowerHex(function.end - function.begin) + " 0 " + EscapeControls(*function.name) + "\n";
     ++counts.functions;
     // The entry whose line the function's first byte has, then every entry inside it.
     auto at = std::upper_bound(lines.begin(), lines.end(), function.begin,
@@ -111,7 +113,8 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
     }
   }
   for (const Function& function : functions) {
-    text += std::string("PUBLIC ") + (function.multiple ? "m " : "") + rva(function.begin) + " 0 " + *function.name + "\n";
+    text += std::string("PUBLIC ") + (function.multiple ? "m " : "") + rva(function.begin) + " 0 " +
+            EscapeControls(*function.name) + "\n";
   }
   return text;
 }

@@ -11,6 +11,8 @@
 //   rva size line n                     line records of the FUNC above, inside it
 //   PUBLIC [m ]rva 0 name               the same publics again, as the symbol table
 // Numbers are lowercase hexadecimal but for line numbers and file numbers; lines end in LF.
+// Names are UTF-8, read from the map by the rule of json_text.h (UTF-8 when valid, else the
+// IDE's Windows-1252), control characters written \xNN so that a name keeps to its line.
 //
 // Line records answer as `quillhook lookup` does: an address has the line of the entry with the
 // greatest address not above it (of several entries at one address, the first in map order),

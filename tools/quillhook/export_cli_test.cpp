@@ -209,6 +209,25 @@ TEST_F(QuillhookExport, MapWithoutPublicsIsRefused) {
   EXPECT_EQ(result.out, "");
 }
 
+// Names beyond ASCII come out of the IDE's map in Windows-1252 and go into the symbol file as
+// UTF-8, the format's text; a control character stays on its line.
+TEST_F(QuillhookExport, NamesAreWrittenAsUtf8) {
+  Ready();
+  WriteBytes(dir_ / "Demo.map", WithPublics(ReadBytes(fs::path(QUILLHOOK_TESTDATA) / "Demo.map"),
+                                            PublicsText({{"0001:00044F24", "Unit1.Gr\xFC\xDF" "e"},
+                                                         {"0001:00045180", "Demo.Bell\x07"}})));
+  const ProgramResult result = Run({"export", "Demo.exe", "--format", "breakpad"});
+  EXPECT_EQ(result.exitCode, 0) << result;
+  // Each name twice: its FUNC record and its PUBLIC record.
+  const auto times = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = result.out.find(text); at != std::string::npos; at = result.out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times(" 0 Unit1.Gr\xC3\xBC\xC3\x9F" "e\n"), 2u) << result.out;
+  EXPECT_EQ(times(" 0 Demo.Bell\\x07\n"), 2u) << result.out;
+}
+
 // A symbol file, or the report of the files written, that does not reach standard output is a
 // failure, as for every command.
 TEST_F(QuillhookExport, LostOutputIsAFailure) {
