@@ -1,6 +1,6 @@
 # What every Wine test of the Windows builds shares, sourced by them: the skip and failure
-# helpers, and a session in a fresh Wine prefix under a temporary folder that goes away with
-# its server at the end, also when the test is interrupted.
+# helpers (test_checks.sh), and a session in a fresh Wine prefix under a temporary folder that
+# goes away with its server at the end, also when the test is interrupted.
 #
 #   wine_require FILE...       fails unless Wine and each FILE are there; with QH_ALLOW_SKIP=1
 #                              in the environment it skips instead (exit 77, which ctest
@@ -19,23 +19,8 @@
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo wineserver)
-failures=0
-
-# A missing piece fails the test: a test that cannot run has not passed. A person who knows
-# what is missing may let it skip with QH_ALLOW_SKIP=1 (./run and CI never set it).
-skip() {
-  if [ "${QH_ALLOW_SKIP:-0}" = 1 ]; then
-    echo "skipped: $*"
-    exit 77
-  fi
-  echo "FAIL: $* (QH_ALLOW_SKIP=1 lets it skip instead)"
-  exit 1
-}
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=test_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/test_checks.sh"
 
 wine_require() {
   local f

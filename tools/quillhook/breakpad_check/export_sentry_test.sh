@@ -14,19 +14,8 @@ sentry=$3
 here=$(cd "$(dirname "$0")" && pwd)
 example=$here/../../../examples/wine
 
-skip() {
-  if [ "${QH_ALLOW_SKIP:-0}" = 1 ]; then
-    echo "skipped: $*"
-    exit 77
-  fi
-  echo "FAIL: $* (QH_ALLOW_SKIP=1 lets it skip instead)"
-  exit 1
-}
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../../../scripts/test_checks.sh
+source "$here/../../../scripts/test_checks.sh"
 
 [ -x "$sentry" ] || skip "sentry-cli is missing at $sentry (./run installs it: npm ci in $(dirname "$0"))"
 for tool in x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc objdump node; do
