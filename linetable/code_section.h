@@ -46,6 +46,9 @@ struct CodeSection {
     if (address > UINT32_MAX) return std::nullopt;
     return static_cast<std::uint32_t>(address);
   }
+  // How far the image reaches from its load address: SizeOfImage, or, where the headers give
+  // none, to the end of the code.
+  std::uint64_t ImageExtent() const { return imageSize != 0 ? imageSize : rva + (end - begin); }
   // The RVA of the table's `address` (one the code contains).
   std::uint64_t ToRva(std::uint32_t address) const { return rva + (address - begin); }
 };

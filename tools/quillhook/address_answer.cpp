@@ -40,7 +40,7 @@ std::string PlacedModuleList(const std::vector<PlacedModule>& modules) {
   std::string list;
   for (const PlacedModule& module : modules) {
     if (!module.base || !module.code) continue;
-    const std::uint64_t size = module.code->imageSize ? module.code->imageSize : module.code->rva + module.code->end - module.code->begin;
+    const std::uint64_t size = module.code->ImageExtent();
     list += (list.empty() ? "" : "; ") + EscapeControls(platform::BareFileName(module.programFile)) + " at " +
             Hex0x(*module.base) + "-" + Hex0x(*module.base + size - 1);
   }

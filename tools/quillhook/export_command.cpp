@@ -53,7 +53,7 @@ std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std
     PrintError(file + ": no such file" + whose);
     return std::nullopt;
   }
-  const std::optional<linetable::CodeSection> code = CodeSectionOf(options.exe, index, moduleName);
+  const std::optional<linetable::CodeSection> code = linetable::ReadCodeSection(file);
   if (!code || code->format != linetable::CodeSection::Format::Pe) {
     PrintError(file + ": not a Windows PE module, or its headers cannot be read (export writes symbols for PE "
                       "modules)");

@@ -1,14 +1,12 @@
 #include "tools/quillhook/find_module.h"
 
-
-#include "linetable/module_paths.h"
 #include "linetable/table_end.h"
-#include "platform/files/path_parts.h"
 #include "tools/quillhook/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/json_text.h"
 
 namespace quillhook {
+
 std::string NoSuchModuleMessage(std::string_view exe, const std::vector<std::string>& names, std::string_view name) {
   std::string message(exe);
   if (names.empty()) return message + ": the line table holds no module";
@@ -24,12 +22,6 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe) {
   if (!table) ReportNoTable(exe);
   else if (table->followedBy) PrintError(FollowingNote(exe, *table->followedBy));
   return table;
-}
-
-std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name) {
-  const std::string file = ProgramFileOf(exe, index, name);
-  if (file.empty()) return std::nullopt;
-  return linetable::ReadCodeSection(file);
 }
 
 std::optional<ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,

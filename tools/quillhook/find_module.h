@@ -1,6 +1,7 @@
 // How dump, lookup and symbolize begin: the line table appended to the executable and, for
-// lookup and symbolize, the module asked for in it and its code section. When there is none,
-// they say so in the same words and leave the exit code to the command.
+// lookup and symbolize, the module asked for in it and where their addresses lie
+// (module_places.h). When there is none, they say so in the same words and leave the exit code
+// to the command.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "linetable/code_section.h"
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/module_places.h"
@@ -46,19 +46,11 @@ bool ModuleFoundOrReport(const std::string& exe, const std::optional<Found>& fou
 // PrintError has said so. Throws what linetable::ReadLineTable throws.
 std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
 
-// The code section of the program file of module `index` of the table, named `name`, when that
-// file can be found and its headers read: `exe` itself for the first module; for a DLL project's
-// module (Tools.dpr) the file beside `exe` with the name's last three characters replaced by
-// "dll" (Tools.dll). nullopt otherwise: then an address is answered with the nearest line below,
-// as before.
-std::optional<linetable::CodeSection> CodeSectionOf(const std::string& exe, std::size_t index, const std::string& name);
-
 // The placing of addresses in the modules of `exe`'s table (module_places.h): `known` the names
 // up to the module asked for, at `moduleIndex`; `bases` as --base gives them (each checked by
 // ParseLoadBase). nullopt once PrintError has said that a base names no module of the table.
 std::optional<ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,
                                            std::size_t moduleIndex, const std::vector<std::string>& bases,
                                            AllModuleNames allNames);
-
 
 }  // namespace quillhook

@@ -2,6 +2,7 @@
 // appended to an executable.
 #include <deque>
 #include <iostream>
+#include <map>
 
 #include "linetable/line_table.h"
 #include "linetable/table_pass.h"
@@ -55,24 +56,33 @@ int RunLookup(const LookupOptions& options) {
   if (!places) return kExitTable;
 
   std::vector<AddressAnswer> answers(looked.size());
-  std::deque<std::optional<linetable::ScanResult>> others;  // the passes over other modules
   std::size_t nextCodeOffset = 0;
+  std::map<std::size_t, std::vector<std::size_t>> elsewhere;  // by module: the answers placed there
   for (std::size_t i = 0; i < looked.size(); ++i) {
     AddressAnswer& answer = answers[i];
     answer.written = options.addresses[i];
     answer.address = looked[i];
     answer.returnAddress = options.frames && i > 0;
     answer.placement = places->Place(looked[i]);
-    const std::optional<linetable::ScannedLocation>* location = nullptr;
-    if (looked[i].kind == AddressKind::CodeOffset) location = &first->locations[nextCodeOffset++];
+    const bool codeOffset = looked[i].kind == AddressKind::CodeOffset;
+    const std::optional<linetable::ScannedLocation>* location = codeOffset ? &first->locations[nextCodeOffset++] : nullptr;
     if (!answer.placement.placed) continue;
     if (location == nullptr) {
-      const PlacedAddress placed = *answer.placement.placed;
-      const std::uint32_t offsets[] = {placed.address};
-      others.push_back(scan([&] { return linetable::FindModuleRecordsAt(file.bytes(), placed.module); }, offsets));
-      location = &others.back()->locations[0];
+      elsewhere[answer.placement.placed->module].push_back(i);
+    } else if (*location) {
+      answer.place = LinePlace{(*location)->fileName, (*location)->line};
     }
-    if (*location) answer.place = LinePlace{(*location)->fileName, (*location)->line};
+  }
+  // One pass over each other module for the addresses placed in it.
+  std::deque<std::optional<linetable::ScanResult>> others;
+  for (const auto& [module, indexes] : elsewhere) {
+    std::vector<std::uint32_t> offsets;
+    for (const std::size_t i : indexes) offsets.push_back(answers[i].placement.placed->address);
+    others.push_back(scan([&, module = module] { return linetable::FindModuleRecordsAt(file.bytes(), module); }, offsets));
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+      const std::optional<linetable::ScannedLocation>& location = others.back()->locations[k];
+      if (location) answers[indexes[k]].place = LinePlace{location->fileName, location->line};
+    }
   }
   bool allResolved = true;
   for (const AddressAnswer& answer : answers) {

@@ -113,11 +113,8 @@ Placement ModulePlaces::Place(const WrittenAddress& address) {
       for (std::size_t i = 0; i < AllModules().size(); ++i) {
         const PlacedModule& module = modules_[i];
         if (!module.base || !module.code || address.value < *module.base) continue;
-        // The image's extent; where the headers give none, the code's.
         const std::uint64_t rva = address.value - *module.base;
-        const std::uint64_t size = module.code->imageSize != 0 ? module.code->imageSize
-                                                               : module.code->rva + (module.code->end - module.code->begin);
-        if (rva < size) return InModule(i, rva);
+        if (rva < module.code->ImageExtent()) return InModule(i, rva);
       }
       return {std::nullopt, Unplaced::OutsideModules, std::nullopt};
   }
