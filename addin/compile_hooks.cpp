@@ -7,7 +7,7 @@
 #include "addin/package_build.h"
 #include "addin/uses_clause.h"
 #include "options/qh_option.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/file_system.h"
 #include "platform/files/file_time.h"
 #include "platform/message_box/message_box.h"

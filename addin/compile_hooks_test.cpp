@@ -8,7 +8,7 @@
 #include "addin/main_unit.h"
 #include "addin/testing/fake_host.h"
 #include "options/qh_option.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/message_box/message_box.h"
 #include "platform/testing/files.h"

@@ -1,6 +1,6 @@
 #include "addin/pascal_lexer.h"
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace addin {
 namespace {

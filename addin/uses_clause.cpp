@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "addin/pascal_lexer.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "options/qh_consts.h"
 
 namespace addin {

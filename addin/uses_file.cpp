@@ -7,7 +7,7 @@
 #include "options/qh_consts.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
-#include "platform/line_break.h"
+#include "platform/text/line_break.h"
 #include "platform/files/replace_lock.h"
 #include "platform/files/whole_file.h"
 

@@ -8,7 +8,7 @@
 #include "host/compile_command.h"
 #include "host/text_diff.h"
 #include "linetable/line_table.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/counted.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_parts.h"

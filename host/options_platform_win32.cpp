@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "host/options_platform.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_parts.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "linetable/table_cursor.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/errors.h"
 
 namespace linetable {

@@ -1,6 +1,6 @@
 #include "linetable/module_paths.h"
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/path_parts.h"
 
 namespace linetable {

@@ -1,16 +1,13 @@
 // Where a line table ends when something follows it. Readers find the table from the end of the
 // file (line_table.h), but two things can come after it:
 // - A code signature. Signing a PE file (Authenticode) after the append pads the file with zero
-//   bytes to a multiple of 8 and appends the PE certificate table, which data directory entry 4
-//   ("security") of the optional header locates by FILE OFFSET (not by RVA) and size. A table
-//   whose trailer ends right before it, with only that padding between, is the executable's own:
-//   the readers read it through the signature.
+//   bytes to a multiple of 8 and appends the PE certificate table (image/certificate_table.h). A
+//   table whose trailer ends right before it, with only that padding between, is the
+//   executable's own: the readers read it through the signature.
 // - Anything else (a patched or appended-to file). No reader that looks at the end finds such a
 //   table, and neither does a program that reads its own table so; FindHiddenTable finds it in the
 //   last kHiddenTableSearch bytes only, so that a command can say what follows it and where
 //   instead of only "no table".
-// Every header field is read with a bounds check (header_fields.h): a certificate table outside
-// the file, overlapping the headers or with a size that wraps is no certificate table.
 #pragma once
 
 #include <cstdint>
@@ -21,22 +18,6 @@
 #include "linetable/line_table.h"
 
 namespace linetable {
-
-// The PE certificate table as data directory entry 4 gives it: a file offset and a size.
-struct CertificateTable {
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-  bool operator==(const CertificateTable&) const = default;
-};
-
-// The certificate table of the PE file `fileBytes`; nullopt when they are no PE file (PE32 or
-// PE32+), have fewer than five data directories, or entry 4 is empty (size 0), does not lie
-// wholly inside the file or starts inside the headers (before the end of the section table).
-std::optional<CertificateTable> FindCertificateTable(std::span<const unsigned char> fileBytes);
-
-// Same for the file at `path` (mapped, so only its header pages are read); nullopt also when it
-// cannot be opened or mapped.
-std::optional<CertificateTable> ReadCertificateTable(const std::string& path);
 
 // The trailer of the table the readers use, and what follows that table.
 struct TableEnd {

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::span<const unsigned char> bytes(file);
 
-  if (const auto certificates = linetable::FindCertificateTable(bytes)) {
+  if (const auto certificates = image::FindCertificateTable(bytes)) {
     Check(certificates->size > 0 && certificates->offset <= file.size() &&
           certificates->size <= file.size() - certificates->offset);
   }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "image/certificate_table.h"
+#include "image/testing/executable_headers.h"
 #include "linetable/module_record.h"
 #include "linetable/table_writer.h"
-#include "linetable/testing/executable_headers.h"
 #include "linetable/testing/map_files.h"
 
 namespace linetable {
@@ -20,6 +21,8 @@ namespace {
 
 using test::Bytes;
 using Kind = FollowingData::Kind;
+using image::CertificateTable;
+using image::FindCertificateTable;
 
 // A table of one module, as the append writes it.
 Bytes Table() {
@@ -32,8 +35,8 @@ Bytes Table() {
 }
 
 const Bytes kTable = Table();
-const std::vector<test::PeSection> kSections = {{test::kPeCode, 0x1000, 0x1000}};
-const std::uint64_t kHeaders = test::MakePe(kSections).size();
+const std::vector<image::test::PeSection> kSections = {{image::test::kPeCode, 0x1000, 0x1000}};
+const std::uint64_t kHeaders = image::test::MakePe(kSections).size();
 const std::uint64_t kTableEnd = kHeaders + kTable.size();  // of the first table after the headers
 constexpr std::uint32_t kCertificateSize = 0x28;
 
@@ -43,11 +46,11 @@ struct Layout {
   Bytes padding;             // after the last table
   bool signature = true;     // a certificate table after the padding, the directory pointing at it
   Bytes after;               // after all that
-  test::PeImage image = {};  // its certificate entry is set when `signature` is, unless `entry` is
+  image::test::PeImage image = {};  // its certificate entry is set when `signature` is, unless `entry` is
   std::optional<std::pair<std::uint32_t, std::uint32_t>> entry;  // the directory's offset and size as written
 };
 
-Layout L(int tables, Bytes padding, bool signature, Bytes after = {}, test::PeImage image = {},
+Layout L(int tables, Bytes padding, bool signature, Bytes after = {}, image::test::PeImage image = {},
          std::optional<std::pair<std::uint32_t, std::uint32_t>> entry = std::nullopt) {
   return Layout{tables, std::move(padding), signature, std::move(after), image, entry};
 }
@@ -56,8 +59,8 @@ Bytes Build(const Layout& layout) {
   Bytes body;
   for (int i = 0; i < layout.tables; ++i) body.insert(body.end(), kTable.begin(), kTable.end());
   body.insert(body.end(), layout.padding.begin(), layout.padding.end());
-  test::PeImage image = layout.image;
-  const std::uint64_t headers = test::MakePe(kSections, image).size();
+  image::test::PeImage image = layout.image;
+  const std::uint64_t headers = image::test::MakePe(kSections, image).size();
   if (layout.signature) {
     image.certificateOffset = static_cast<std::uint32_t>(headers + body.size());
     image.certificateSize = kCertificateSize;
@@ -68,7 +71,7 @@ Bytes Build(const Layout& layout) {
   }
   if (layout.entry) std::tie(image.certificateOffset, image.certificateSize) = *layout.entry;
   body.insert(body.end(), layout.after.begin(), layout.after.end());
-  Bytes file = test::MakePe(kSections, image);
+  Bytes file = image::test::MakePe(kSections, image);
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
@@ -90,9 +93,9 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Bytes kJunk = {'p', 'a', 't', 'c', 'h', 'e', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 1};
-const test::PeImage kWide{true, 0x140000000};
-const test::PeImage kFourDirectories = [] {
-  test::PeImage image;
+const image::test::PeImage kWide{true, 0x140000000};
+const image::test::PeImage kFourDirectories = [] {
+  image::test::PeImage image;
   image.dataDirectories = 4;
   return image;
 }();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "linetable/table_cursor.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/mapped_file.h"
 
 namespace linetable {

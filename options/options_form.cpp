@@ -6,7 +6,7 @@
 #include "options/message_form.h"
 #include "options/options_form.h"
 #include "options/qh_messages.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/path_parts.h"
 #include "toolintf/host_ref.h"
 #include "toolintf/tool_intf.h"

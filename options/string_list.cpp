@@ -1,6 +1,6 @@
 #include "options/string_list.h"
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace options {
 

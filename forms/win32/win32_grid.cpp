@@ -11,7 +11,7 @@
 #include "forms/win32/win32_form_window.h"
 #include "forms/win32/win32_peer.h"
 #include "forms/win32/win32_peers.h"
-#include "platform/win32_wide_text.h"
+#include "platform/text/win32_wide_text.h"
 
 namespace forms::win32 {
 namespace {

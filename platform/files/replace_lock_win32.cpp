@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/replace_lock.h"
 #include "platform/win32_error.h"
 

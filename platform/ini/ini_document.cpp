@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/ini/ini_lines.h"
-#include "platform/line_break.h"
+#include "platform/text/line_break.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/line_break.h"
+#include "platform/text/line_break.h"
 
 namespace platform {
 namespace {

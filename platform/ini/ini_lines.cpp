@@ -1,6 +1,6 @@
 #include "platform/ini/ini_lines.h"
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace platform::ini {
 namespace {

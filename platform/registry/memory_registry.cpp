@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace platform {
 namespace {

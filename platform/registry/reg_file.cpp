@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/byte_order.h"
 #include "platform/errors.h"

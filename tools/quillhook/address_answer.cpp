@@ -7,7 +7,7 @@ namespace quillhook {
 namespace {
 
 // "00401000-00404FFF": the first and the last address of the code, as the table counts.
-std::string CodeRangeText(const linetable::CodeSection& code) {
+std::string CodeRangeText(const image::CodeSection& code) {
   const auto hex = [](std::uint64_t value) {
     return value > UINT32_MAX ? Hex8(static_cast<std::uint32_t>(value >> 32)) + Hex8(static_cast<std::uint32_t>(value))
                               : Hex8(static_cast<std::uint32_t>(value));
@@ -17,7 +17,7 @@ std::string CodeRangeText(const linetable::CodeSection& code) {
 
 // The code's range in the form the address was written in.
 std::string RangeAsWritten(const AddressAnswer& answer, const PlacedModule& module) {
-  const linetable::CodeSection& code = *module.code;
+  const image::CodeSection& code = *module.code;
   const std::uint64_t size = code.end - code.begin;
   switch (answer.address.kind) {
     case AddressKind::CodeOffset: return CodeRangeText(code);

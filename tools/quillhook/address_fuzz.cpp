@@ -45,7 +45,7 @@ class EveryModule final : public quillhook::ModuleResolvers {
 };
 
 quillhook::PlacedModule Module(const char* name, const char* file, std::uint64_t base) {
-  linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x10000};
+  image::CodeSection code{image::CodeSection::Format::Pe, 0, 0x10000};
   code.rva = 0x1000;
   code.imageBase = base;
   code.imageSize = 0x20000;

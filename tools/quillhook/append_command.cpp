@@ -40,7 +40,7 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
 int RunAppend(const AppendOptions& options) {
   // The signature covers the file up to its certificate table: bytes after it break it, so the
   // table goes in before signing. (The IDE's after-link append meets only the linker's output.)
-  if (const auto signature = linetable::ReadCertificateTable(options.exe)) {
+  if (const auto signature = image::ReadCertificateTable(options.exe)) {
     PrintError(options.exe + ": is signed (PE certificate table, " + Hex0x(signature->size) + " bytes at file offset " +
                Hex0x(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
                "as bytes after the certificate table break the signature");

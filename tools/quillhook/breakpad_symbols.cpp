@@ -44,17 +44,17 @@ std::optional<std::string> BreakpadArch(std::uint16_t machine) {
   return std::nullopt;
 }
 
-std::string CodeIdOf(const linetable::CodeSection& code) {
+std::string CodeIdOf(const image::CodeSection& code) {
   char text[32];
   std::snprintf(text, sizeof text, "%08" PRIX32 "%" PRIx64, code.timeDateStamp, code.imageSize);
   return text;
 }
 
-std::string DebugIdOf(const linetable::CodeSection& code) { return CodeIdOf(code); }
+std::string DebugIdOf(const image::CodeSection& code) { return CodeIdOf(code); }
 
 std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector<linetable::KeepingSink::Section>& sections,
                                  const std::vector<linetable::PublicSymbol>& publics,
-                                 const linetable::CodeSection& code, BreakpadCounts& counts) {
+                                 const image::CodeSection& code, BreakpadCounts& counts) {
   counts = {};
   const std::uint64_t codeSize = code.end - code.begin;
   std::string text = "MODULE windows " + module.arch + " " + module.debugId + " " + module.name + "\n";

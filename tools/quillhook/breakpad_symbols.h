@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 #include "linetable/map_publics.h"
 #include "linetable/map_scan.h"
 
@@ -48,7 +48,7 @@ std::optional<std::string> BreakpadArch(std::uint16_t machine);
 // The code identifier of a PE module, as Windows' symbol servers and crash reporters write it:
 // the COFF header's TimeDateStamp in 8 uppercase hexadecimal digits, then SizeOfImage in
 // lowercase hexadecimal without leading zeros ("%08X%x", e.g. 6B23D55F3f000).
-std::string CodeIdOf(const linetable::CodeSection& code);
+std::string CodeIdOf(const image::CodeSection& code);
 
 // The debug identifier of a PE module without a CodeView record (no PDB: the linker of a Pascal
 // IDE and mingw-w64 without --build-id write none). Such a module has no GUID and age to give
@@ -59,7 +59,7 @@ std::string CodeIdOf(const linetable::CodeSection& code);
 // 6B23D55F-3f000, and `sentry-cli debug-files find CODEID` finds the symbol file by it, while
 // the executable itself shows the nil debug id (it has no CodeView record) and that code id;
 // an all-zero id would make the symbol file unusable ("missing debug identifier").
-std::string DebugIdOf(const linetable::CodeSection& code);
+std::string DebugIdOf(const image::CodeSection& code);
 
 struct BreakpadCounts {
   std::size_t files = 0;
@@ -72,6 +72,6 @@ struct BreakpadCounts {
 // placed by `code`, the module's code section.
 std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector<linetable::KeepingSink::Section>& sections,
                                  const std::vector<linetable::PublicSymbol>& publics,
-                                 const linetable::CodeSection& code, BreakpadCounts& counts);
+                                 const image::CodeSection& code, BreakpadCounts& counts);
 
 }  // namespace quillhook

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 #include "linetable/line_index.h"
 #include "linetable/line_table.h"
-#include "linetable/testing/executable_headers.h"
+#include "image/testing/executable_headers.h"
 #include "linetable/testing/map_files.h"
 #include "tools/quillhook/testing/breakpad_reader.h"
 #include "tools/quillhook/testing/cli_fixture.h"
@@ -21,11 +21,11 @@ namespace quillhook::test {
 namespace {
 
 namespace fs = std::filesystem;
-using linetable::test::MakePe;
-using linetable::test::PeImage;
-using linetable::test::PeSection;
-using linetable::test::kPeCode;
-using linetable::test::kPeData;
+using image::image::test::MakePe;
+using image::image::test::PeImage;
+using image::image::test::PeSection;
+using image::image::test::kPeCode;
+using image::image::test::kPeData;
 
 // Publics by value in the linker's layout, to go before the line numbers of a map.
 std::string PublicsText(const std::vector<std::pair<std::string, std::string>>& publics) {  // address, name
@@ -55,7 +55,7 @@ std::string Text(const std::vector<unsigned char>& bytes) { return std::string(b
 // The code identifier of headers `image` and `sections` as export writes it.
 std::string CodeId(const PeImage& image, const std::vector<PeSection>& sections) {
   char text[32];
-  std::snprintf(text, sizeof text, "%08X%x", image.timeDateStamp, linetable::test::PeImageSize(sections));
+  std::snprintf(text, sizeof text, "%08X%x", image.timeDateStamp, image::image::test::PeImageSize(sections));
   return text;
 }
 
@@ -323,7 +323,7 @@ TEST_F(QuillhookExport, EveryAddressOfTwoModulesAnswersAsTheLineTable) {
   std::size_t checked = 0, withLine = 0;
   for (const Module& module : modules) {
     const BreakpadFile symbols(ReadBytes(dir_ / "syms" / module.file / module.id / (std::string(module.file) + ".sym")));
-    const std::optional<linetable::CodeSection> code = linetable::ReadCodeSection((dir_ / module.file).string());
+    const std::optional<image::CodeSection> code = image::ReadCodeSection((dir_ / module.file).string());
     ASSERT_TRUE(code);
     const linetable::ModuleRecord* record = linetable::FindModule(*table, module.tableName);
     ASSERT_NE(record, nullptr) << module.tableName;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 #include "linetable/map_publics.h"
 #include "linetable/map_scan.h"
 #include "linetable/module_paths.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/counted.h"
 #include "platform/errors.h"
 #include "platform/files/atomic_replace.h"
@@ -53,8 +53,8 @@ std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std
     PrintError(file + ": no such file" + whose);
     return std::nullopt;
   }
-  const std::optional<linetable::CodeSection> code = linetable::ReadCodeSection(file);
-  if (!code || code->format != linetable::CodeSection::Format::Pe) {
+  const std::optional<image::CodeSection> code = image::ReadCodeSection(file);
+  if (!code || code->format != image::CodeSection::Format::Pe) {
     PrintError(file + ": not a Windows PE module, or its headers cannot be read (export writes symbols for PE "
                       "modules)");
     return std::nullopt;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "linetable/testing/executable_headers.h"
+#include "image/testing/executable_headers.h"
 #include "tools/quillhook/testing/cli_fixture.h"
 #include "tools/quillhook/testing/json_check.h"
 
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kLookupCas
 // Demo.exe as a PE program whose code section is the map's .text (0x45200 bytes): an address
 // past it, or an exception code, is no code address and gets no line; inside, lookups as before.
 TEST_F(QuillhookCli, AddressesOutsideTheCodeSectionGetNoLine) {
-  const std::vector<unsigned char> pe = linetable::test::MakePe({{linetable::test::kPeCode, 0x45200, 0x45200}});
+  const std::vector<unsigned char> pe = image::image::test::MakePe({{image::image::test::kPeCode, 0x45200, 0x45200}});
   WriteBytes(dir_ / "Demo.exe", pe);
   Prepare(Exe::Appended);
   const ProgramResult lookup = Run({"lookup", "Demo.exe", "0x44F40", "0x45200", "0xFFFFFFFF"});
@@ -52,7 +52,7 @@ TEST_F(QuillhookCli, AddressesOutsideTheCodeSectionGetNoLine) {
   EXPECT_EQ(symbolized.out, "Exception $C0000094 at 0001:00044F56 (Unit1.pas:35)\n");
   // Without a Tools.dll beside it, the DLL project's module keeps the nearest line below.
   EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out, "0xFFFFFFFF: Tools.dpr Helpers.pas:43\n");
-  WriteBytes(dir_ / "Tools.dll", linetable::test::MakePe({{linetable::test::kPeCode, 0x1100, 0x1200}}));
+  WriteBytes(dir_ / "Tools.dll", image::image::test::MakePe({{image::image::test::kPeCode, 0x1100, 0x1200}}));
   EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out,
             "0xFFFFFFFF: no line information in Tools.dpr: outside its code section (00000000-000010FF)\n");
 }
@@ -65,12 +65,12 @@ class CrashReport : public QuillhookCli {
  protected:
   void SetUp() override {
     QuillhookCli::SetUp();
-    using linetable::test::kPeCode;
-    using linetable::test::kPeData;
-    WriteBytes(dir_ / "Demo.exe", linetable::test::MakePe({{kPeCode, 0x45200, 0x45200}}, {true, 0x140000000, 1}));
+    using image::image::test::kPeCode;
+    using image::image::test::kPeData;
+    WriteBytes(dir_ / "Demo.exe", image::image::test::MakePe({{kPeCode, 0x45200, 0x45200}}, {true, 0x140000000, 1}));
     Prepare(Exe::Appended);
     WriteBytes(dir_ / "Tools.dll",
-               linetable::test::MakePe({{kPeData, 0x200, 0x200}, {kPeCode, 0x1100, 0x1200}}, {true, 0x180000000, 2}));
+               image::image::test::MakePe({{kPeData, 0x200, 0x200}, {kPeCode, 0x1100, 0x1200}}, {true, 0x180000000, 2}));
   }
 };
 

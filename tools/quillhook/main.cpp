@@ -6,8 +6,8 @@
 #include <new>
 
 #include "linetable/line_table.h"
-#include "platform/console_text.h"
-#include "platform/closed_pipe.h"
+#include "platform/text/console_text.h"
+#include "platform/text/closed_pipe.h"
 #include "platform/errors.h"
 #include "platform/files/file_size_limit.h"
 #include "platform/stream_failure.h"

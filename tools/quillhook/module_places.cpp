@@ -1,6 +1,6 @@
 #include "tools/quillhook/module_places.h"
 
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 #include "platform/files/path_parts.h"
 
 namespace quillhook {
@@ -53,7 +53,7 @@ void ModulePlaces::Add(std::string name) {
   PlacedModule module;
   module.programFile = ProgramFileOf(exe_, index, name);
   module.name = std::move(name);
-  if (!module.programFile.empty()) module.code = linetable::ReadCodeSection(module.programFile);
+  if (!module.programFile.empty()) module.code = image::ReadCodeSection(module.programFile);
   for (const LoadBase& base : bases_) {
     if (NamesModule(base.module, module.name, module.programFile)) module.base = base.address;
   }
@@ -88,7 +88,7 @@ std::optional<std::size_t> ModulePlaces::Named(std::string_view written) {
 }
 
 Placement ModulePlaces::InModule(std::size_t module, std::uint64_t rva) const {
-  const std::optional<linetable::CodeSection>& code = modules_[module].code;
+  const std::optional<image::CodeSection>& code = modules_[module].code;
   if (!code) return {std::nullopt, Unplaced::HeadersUnread, module};
   if (const auto address = code->FromRva(rva)) return {PlacedAddress{module, *address}, Unplaced::OutsideCode, module};
   return {std::nullopt, Unplaced::OutsideCode, module};
@@ -97,7 +97,7 @@ Placement ModulePlaces::InModule(std::size_t module, std::uint64_t rva) const {
 Placement ModulePlaces::Place(const WrittenAddress& address) {
   switch (address.kind) {
     case AddressKind::CodeOffset: {
-      const std::optional<linetable::CodeSection>& code = modules_[default_].code;
+      const std::optional<image::CodeSection>& code = modules_[default_].code;
       const auto offset = static_cast<std::uint32_t>(address.value);
       if (address.value > UINT32_MAX || (code && !code->Contains(offset))) {
         return {std::nullopt, Unplaced::OutsideCode, default_};

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 #include "tools/quillhook/address.h"
 
 namespace quillhook {
@@ -61,7 +61,7 @@ struct Placement {
 struct PlacedModule {
   std::string name;                           // as the table has it: "Tools.dpr"
   std::string programFile;                    // its executable: EXE itself, or the .dll beside it
-  std::optional<linetable::CodeSection> code;  // from its headers, when they can be read
+  std::optional<image::CodeSection> code;  // from its headers, when they can be read
   std::optional<std::uint64_t> base;          // its load address, when known
 };
 

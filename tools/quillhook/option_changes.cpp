@@ -5,7 +5,7 @@
 
 #include "options/option_keys.h"
 #include "options/qh_option.h"
-#include "platform/ascii_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace quillhook {
 namespace {

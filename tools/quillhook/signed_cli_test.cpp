@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "linetable/testing/executable_headers.h"
+#include "image/testing/executable_headers.h"
 #include "tools/quillhook/testing/cli_fixture.h"
 #include "tools/quillhook/testing/json_check.h"
 
@@ -50,7 +50,7 @@ bool SignatureVerifies(const fs::path& dir, const std::string& file) {
 
 // A PE program whose code section holds the maps' addresses, without a table; its size.
 std::size_t WriteProgram(const fs::path& path) {
-  const std::vector<unsigned char> pe = linetable::test::MakePe({{linetable::test::kPeCode, 0x46000, 0x46000}});
+  const std::vector<unsigned char> pe = image::image::test::MakePe({{image::image::test::kPeCode, 0x46000, 0x46000}});
   WriteBytes(path, std::string(pe.begin(), pe.end()));
   return pe.size();
 }

@@ -188,7 +188,7 @@ class OneResolver final : public ModuleResolvers {
 };
 
 // The places of a single module's code offsets, inside `code` when it is given.
-ModulePlaces OneModule(const linetable::CodeSection* code) {
+ModulePlaces OneModule(const image::CodeSection* code) {
   PlacedModule module;
   if (code != nullptr) module.code = *code;
   return ModulePlaces({module}, 0, false);
@@ -202,7 +202,7 @@ constexpr std::size_t kMostPendingBytes = std::size_t{16} << 20;
 }  // namespace
 
 void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out,
-                  const linetable::CodeSection* code) {
+                  const image::CodeSection* code) {
   PendingText pending;
   ModulePlaces places = OneModule(code);
   pending.Add(line, {}, places);
@@ -247,14 +247,14 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
 }
 
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
-                                       const linetable::CodeSection* code, AddressRole role, bool (*inputWaits)()) {
+                                       const image::CodeSection* code, AddressRole role, bool (*inputWaits)()) {
   ModulePlaces places = OneModule(code);
   OneResolver resolvers(resolver);
   return Symbolize(in, out, places, resolvers, SymbolizeSetup{role, SymbolizeOutput::Annotated, inputWaits});
 }
 
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
-                                       const linetable::CodeSection* code) {
+                                       const image::CodeSection* code) {
   IndexResolver resolver(index);
   return Symbolize(in, out, resolver, code);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 #include "linetable/line_index.h"
 #include "platform/stream_failure.h"
 #include "tools/quillhook/address_resolver.h"
@@ -59,7 +59,7 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
 // module's code section, when its program file could be read) an address outside it is left
 // alone: it is no code address of the module (an exception code, a data address).
 void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, std::string& out,
-                  const linetable::CodeSection* code = nullptr);
+                  const image::CodeSection* code = nullptr);
 
 // Copies `in` to `out` line by line, annotating each line; line ends (LF or CR LF) and a last
 // line without one are kept as they are. Lines are gathered while input keeps coming and their
@@ -71,11 +71,11 @@ void AnnotateLine(std::string_view line, const linetable::ModuleIndex& index, st
 // given, tells whether the source behind `in` holds more once its buffer is empty: only when it
 // says no has input paused (symbolize_input.h).
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, AddressResolver& resolver,
-                                       const linetable::CodeSection* code = nullptr,
+                                       const image::CodeSection* code = nullptr,
                                        AddressRole role = AddressRole::AsWritten, bool (*inputWaits)() = nullptr);
 
 // Same, through `index`.
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
-                                       const linetable::CodeSection* code = nullptr);
+                                       const image::CodeSection* code = nullptr);
 
 }  // namespace quillhook

@@ -55,7 +55,7 @@ TEST(AnnotateLine, LeavesAddressesOutsideTheCodeSectionAlone) {
   const linetable::LineTable table = SampleTable();
   const linetable::ModuleIndex index(table.modules[0]);
   const std::string crash = "Exception $C0000094 at 0001:00001012, then 0x2000";
-  const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x2000};
+  const image::CodeSection code{image::CodeSection::Format::Pe, 0, 0x2000};
   std::string out;
   AnnotateLine(crash, index, out, &code);
   EXPECT_EQ(out, "Exception $C0000094 at 0001:00001012 (Unit1.pas:29), then 0x2000");
@@ -98,7 +98,7 @@ TEST(Symbolize, FramesLookUpReturnAddressesAtTheirCalls) {
     EXPECT_EQ(out.str(), c.out) << c.name;
   }
   // A return address just past the code section still names its call, which lies inside it.
-  const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x1021};
+  const image::CodeSection code{image::CodeSection::Format::Pe, 0, 0x1021};
   std::istringstream in("$1010\n$1021\n");
   std::ostringstream out;
   IndexResolver resolver(index);
@@ -255,7 +255,7 @@ TEST(Symbolize, ScanPassesAndIndexGiveTheSameOutput) {
     // Lines with no address, one, several (in each form), below every entry, above all of them,
     // outside the code section; LF and CR LF ends, and a last line without one.
     std::string log;
-    const linetable::CodeSection code{linetable::CodeSection::Format::Pe, 0, 0x1000 + spread - 0x80};
+    const image::CodeSection code{image::CodeSection::Format::Pe, 0, 0x1000 + spread - 0x80};
     for (int line = 0; line < 200; ++line) {
       const std::uint32_t kind = below(5);
       if (kind == 0) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32_wide_text.h"
+#include "platform/text/win32_wide_text.h"
 #include "tools/quillhook/json_text.h"
 #include "tools/quillhook/typed_text.h"
 

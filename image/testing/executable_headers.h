@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace linetable::test {
+namespace image::test {
 
 struct PeSection {
   std::uint32_t flags;  // characteristics: 0x60000020 code, 0xC0000040 data
@@ -47,4 +47,4 @@ std::vector<unsigned char> MakeElf(bool wide, const std::vector<ElfSegment>& seg
 inline constexpr std::uint16_t kElfMachine = 62;  // EM_X86_64, as MakeElf writes it
 inline constexpr std::uint32_t kPeCode = 0x60000020, kPeData = 0xC0000040;
 
-}  // namespace linetable::test
+}  // namespace image::test

@@ -1,6 +1,6 @@
-#include "linetable/testing/executable_headers.h"
+#include "image/testing/executable_headers.h"
 
-namespace linetable::test {
+namespace image::test {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::vector<unsigned char> MakeElf(bool wide, const std::vector<ElfSegment>& seg
   return bytes;
 }
 
-}  // namespace linetable::test
+}  // namespace image::test

@@ -1,14 +1,14 @@
 // The PE and ELF header reader on headers written out field by field: where the code lies,
 // what gives no section, and every prefix of a valid header read without going past its end.
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "linetable/testing/executable_headers.h"
+#include "image/testing/executable_headers.h"
 
-namespace linetable {
+namespace image {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -142,4 +142,4 @@ TEST(CodeSection, ProgramWithoutReadableHeadersGivesNone) {
 }
 
 }  // namespace
-}  // namespace linetable
+}  // namespace image

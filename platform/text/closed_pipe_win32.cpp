@@ -1,5 +1,5 @@
 // Windows has no SIGPIPE: a write to a pipe without a reader fails with an error of its own.
-#include "platform/closed_pipe.h"
+#include "platform/text/closed_pipe.h"
 
 namespace platform {
 

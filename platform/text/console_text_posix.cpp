@@ -1,5 +1,5 @@
 // Text out of our programs on POSIX systems: it is UTF-8 already, and terminals take UTF-8.
-#include "platform/console_text.h"
+#include "platform/text/console_text.h"
 
 namespace platform {
 

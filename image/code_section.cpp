@@ -1,12 +1,10 @@
-#include "linetable/code_section.h"
+#include "image/code_section.h"
 
 #include <algorithm>
 
-#include "linetable/header_fields.h"
-#include "platform/errors.h"
-#include "platform/files/mapped_file.h"
+#include "image/header_fields.h"
 
-namespace linetable {
+namespace image {
 
 namespace {
 
@@ -100,12 +98,8 @@ std::optional<CodeSection> DecodeCodeSection(std::span<const unsigned char> file
 }
 
 std::optional<CodeSection> ReadCodeSection(const std::string& path) {
-  try {
-    const platform::MappedFile file = platform::MappedFile::Map(path);
-    return DecodeCodeSection(file.bytes());
-  } catch (const platform::FileError&) {
-    return std::nullopt;  // no readable headers: the caller keeps the nearest-line rule
-  }
+  // No readable headers: the caller keeps the nearest-line rule.
+  return ReadMappedOrNone(path, [](std::span<const unsigned char> bytes) { return DecodeCodeSection(bytes); });
 }
 
-}  // namespace linetable
+}  // namespace image

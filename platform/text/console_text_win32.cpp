@@ -10,8 +10,8 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/console_text.h"
-#include "platform/win32_wide_text.h"
+#include "platform/text/console_text.h"
+#include "platform/text/win32_wide_text.h"
 
 namespace platform {
 

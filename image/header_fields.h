@@ -1,6 +1,7 @@
 // Bounds-checked reading of executable headers, shared by the readers of PE and ELF headers
-// (code_section.cpp, table_end.cpp): little-endian fields each read only when it lies wholly
-// inside the bytes, and where a PE file's headers begin.
+// (code_section.cpp, certificate_table.cpp): little-endian fields each read only when it lies
+// wholly inside the bytes, where a PE file's headers begin, and a file's headers read from its
+// mapping.
 #pragma once
 
 #include <algorithm>
@@ -8,9 +9,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
-namespace linetable {
+#include "platform/errors.h"
+#include "platform/files/mapped_file.h"
+
+namespace image {
 
 // Little-endian fields of `bytes`, each read only when it lies wholly inside them.
 class Fields {
@@ -60,4 +65,17 @@ inline std::optional<PeHeaders> FindPeHeaders(const Fields& f) {
   return PeHeaders{*peAt, *sections, *peAt + 24, *optionalSize};
 }
 
-}  // namespace linetable
+// What `read` finds in the bytes of the file at `path`, mapped, so that only the pages it looks
+// at are read; nullopt when the file cannot be opened or mapped (nothing readable, so nothing to
+// tell about it).
+template <class Read>
+auto ReadMappedOrNone(const std::string& path, Read read) -> decltype(read(std::span<const unsigned char>{})) {
+  try {
+    const platform::MappedFile file = platform::MappedFile::Map(path);
+    return read(file.bytes());
+  } catch (const platform::FileError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace image

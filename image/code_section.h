@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-namespace linetable {
+namespace image {
 
 struct CodeSection {
   enum class Format { Pe, Elf };
@@ -61,4 +61,4 @@ std::optional<CodeSection> DecodeCodeSection(std::span<const unsigned char> file
 // it cannot be opened or mapped.
 std::optional<CodeSection> ReadCodeSection(const std::string& path);
 
-}  // namespace linetable
+}  // namespace image

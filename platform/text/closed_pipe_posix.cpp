@@ -1,4 +1,4 @@
-#include "platform/closed_pipe.h"
+#include "platform/text/closed_pipe.h"
 
 #include <csignal>
 
