@@ -1,6 +1,8 @@
 # What every Wine test of the Windows builds shares, sourced by them: the skip and failure
 # helpers (test_checks.sh), and a session in a fresh Wine prefix under a temporary folder that
-# goes away with its server at the end, also when the test is interrupted.
+# goes away with its server at the end, also when the test is interrupted. Run as a program,
+# `bash wine_session.sh template PREFIX` makes the initialised prefix those sessions copy
+# (wine_template below; the test wine_prefix_template runs it once per test run).
 #
 #   wine_require FILE...       fails unless Wine and each FILE are there; with QH_ALLOW_SKIP=1
 #                              in the environment it skips instead (exit 77, which ctest
@@ -8,7 +10,7 @@
 #   wine_session               makes $work and the prefix (initialised, no display: Wine opens
 #                              no window on the caller's X server); wine_cleanup_hook runs at
 #                              the end. With QH_WINE_TEMPLATE set (ctest sets it), the prefix
-#                              is a copy of that initialised prefix (wine_template.sh makes it
+#                              is a copy of that initialised prefix (wine_template makes it
 #                              once per test run), otherwise wineboot makes it
 #   fail TEXT, wine_finish     counts a failure; ends with 1 when any was counted
 #   wine_restart               restarts the prefix's server, so that registry settings of the
@@ -103,3 +105,32 @@ wine_finish() {
   fi
   echo "all $1 checks passed"
 }
+
+# wine_template PREFIX: makes the initialised Wine prefix that the Wine tests of one test run
+# copy (QH_WINE_TEMPLATE), so that wineboot runs once per run instead of once per test. The
+# prefix is made anew each time: a prefix of an earlier run may come from another Wine.
+wine_template() {
+  local template=$1
+  wine_require
+  wine_environment
+  # Built beside and moved into place, so that no test copies a half-made prefix.
+  export WINEPREFIX="$template.new"
+  rm -rf "$WINEPREFIX" "$template"
+  trap 'wine_stop; rm -rf "$WINEPREFIX"' EXIT
+  # Its server stopped, so that the registry files are written out before a test copies them.
+  wine_boot
+  wine_stop
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL: wineboot made no prefix in $WINEPREFIX"; exit 1; }
+  mv "$WINEPREFIX" "$template"
+  echo "Wine prefix for this test run: $template"
+}
+
+# Run as a program rather than sourced.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  if [ "$#" -ne 2 ] || [ "$1" != template ]; then
+    echo "usage: bash wine_session.sh template PREFIX" >&2
+    exit 2
+  fi
+  wine_template "$2"
+fi

@@ -26,21 +26,24 @@ struct Layer {
 // folder of the table that holds it (platform/ini/ini_file.h to "platform/ini"; forms/qt/x.cpp to
 // "forms"), so the parts of a subsystem can be layered too.
 constexpr Layer kLayers[] = {
-    {"platform", 0},              // what every part of the platform layer uses: errors, bytes, text
-    {"platform/files", 1},        // file access
-    {"platform/message_box", 1},  // message boxes
-    {"platform/ini", 2},          // INI files
-    {"platform/registry", 2},     // the registry
-    {"linetable", 3},             // map scan, line-table encoder and append, table reader
-    {"forms", 3},                 // the control layer and its backends
-    {"toolintf", 4},              // the host IDE's add-in interface
-    {"options", 5},               // the option set, option files, the two dialogs
-    {"addin", 6},                 // the package
-    {"host", 7},                  // the stand-in host IDE
-    {"tools", 7},                 // quillhook and libpath
-    {"examples", 8},              // the example projects and their helpers
-    {"bench", 8},                 // benchmarks
-    {"tests", 8},                 // checks over the whole tree
+    {"platform", 0},              // what every part of the platform layer uses: errors, bytes, words
+    {"platform/text", 1},         // text and the standard streams
+    {"platform/files", 2},        // file access
+    {"platform/message_box", 2},  // message boxes
+    {"platform/ini", 3},          // INI files
+    {"platform/registry", 3},     // the registry
+    {"image", 4},                 // what an executable says about itself: headers, sections, signature
+    {"linetable", 5},             // map scan, line-table encoder and append, table reader
+    {"forms", 5},                 // the control layer and its backends
+    {"toolintf", 6},              // the host IDE's add-in interface
+    {"options", 7},               // the option set, option files, the two dialogs
+    {"crashinfo", 8},             // crash reports: addresses, modules, answers, symbol files
+    {"addin", 9},                 // the package
+    {"host", 10},                 // the stand-in host IDE
+    {"tools", 10},                // quillhook and libpath
+    {"examples", 11},             // the example projects and their helpers
+    {"bench", 11},                // benchmarks
+    {"tests", 11},                // checks over the whole tree
 };
 
 // The layer of a path relative to the source root: the deepest folder of the table that holds
@@ -162,6 +165,14 @@ TEST(LayerRule, ClassifiesIncludesBetweenFolders) {
       {"sideways in one layer", "linetable/map_scan.cpp", "forms/types.h", false},
       {"sideways at the top", "host/main.cpp", "tools/quillhook/command.h", false},
       {"host interface up to options", "toolintf/tool_intf.cpp", "options/qh_option.h", false},
+      {"the table down to the image", "linetable/table_end.cpp", "image/certificate_table.h", true},
+      {"the image up to the table", "image/code_section.cpp", "linetable/line_table.h", false},
+      {"crash reports down to the table", "crashinfo/symbolize.cpp", "linetable/line_index.h", true},
+      {"crash reports up to the command line", "crashinfo/symbolize.cpp", "tools/quillhook/command.h", false},
+      {"the command line down to crash reports", "tools/quillhook/main.cpp", "crashinfo/json_text.h", true},
+      {"the add-in to crash reports", "addin/compile_hooks.cpp", "crashinfo/address.h", true},
+      {"platform's rest up to its text", "platform/errors.cpp", "platform/text/line_break.h", false},
+      {"platform files down to its text", "platform/files/whole_file.cpp", "platform/text/line_break.h", true},
       {"unknown source folder", "newthing/x.cpp", "platform/errors.h", false},
       {"unknown target folder", "host/main.cpp", "newthing/x.h", false},
   };
@@ -186,7 +197,7 @@ TEST(LayerRule, ResolvesBesideTheFileFirstThenAtTheRoot) {
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].where, "forms/qt/x.cpp:2");
   EXPECT_EQ(findings[0].what,
-            "includes options/peer.h (options, layer 5) from forms (layer 3): a higher layer");
+            "includes options/peer.h (options, layer 7) from forms (layer 5): a higher layer");
   EXPECT_EQ(findings[1].where, "forms/qt/x.cpp:3");
 }
 

@@ -3,15 +3,16 @@
 #include <iostream>
 
 #include "linetable/line_table.h"
+#include "image/certificate_table.h"
 #include "linetable/table_end.h"
 #include "platform/counted.h"
 #include "platform/files/file_system.h"
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
-#include "tools/quillhook/json_text.h"
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/json_text.h"
+#include "crashinfo/no_table_message.h"
 
 namespace quillhook {
 namespace {
@@ -31,7 +32,7 @@ void PrintProblem(const std::string& exe, const linetable::MapProblem& problem) 
     text.replace(at, 2, "\n");
   }
   PrintOwnText("warning " + std::to_string(static_cast<int>(problem.warning)) + ": " + text);
-  PrintError(EscapeControls(linetable::DescribeLocation(problem)));
+  PrintError(crashinfo::EscapeControls(linetable::DescribeLocation(problem)));
   PrintError(exe + ": no line table appended; the executable is unchanged");
 }
 
@@ -41,8 +42,8 @@ int RunAppend(const AppendOptions& options) {
   // The signature covers the file up to its certificate table: bytes after it break it, so the
   // table goes in before signing. (The IDE's after-link append meets only the linker's output.)
   if (const auto signature = image::ReadCertificateTable(options.exe)) {
-    PrintError(options.exe + ": is signed (PE certificate table, " + Hex0x(signature->size) + " bytes at file offset " +
-               Hex0x(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
+    PrintError(options.exe + ": is signed (PE certificate table, " + crashinfo::Hex0x(signature->size) + " bytes at file offset " +
+               crashinfo::Hex0x(signature->offset) + "); nothing appended: the line table must be appended before signing, " +
                "as bytes after the certificate table break the signature");
     return kExitFailure;
   }

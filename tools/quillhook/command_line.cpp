@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "tools/quillhook/address.h"
-#include "tools/quillhook/module_places.h"
+#include "crashinfo/address.h"
+#include "crashinfo/module_places.h"
 #include "tools/quillhook/subcommands.h"
 
 namespace quillhook {
@@ -85,7 +85,7 @@ Subcommand AddDumpCommand(CLI::App* sub) {
 CLI::Validator AddressCheck() {
   return CLI::Validator(
       [](std::string& text) {
-        return ParseWrittenAddress(text, HexMeaning::Absolute)
+        return crashinfo::ParseWrittenAddress(text, crashinfo::HexMeaning::Absolute)
                    ? std::string()
                    : "\"" + text + "\" is not an address (forms: 0001:00044F40, $00044F40, 0x44F40, 44F40, "
                    "Tools.dll+0x1a2b4)";
@@ -103,7 +103,7 @@ void AddBaseAndJsonOptions(CLI::App& sub, std::vector<std::string>& bases, bool&
       ->allow_extra_args(false)
       ->check(CLI::Validator(
           [](std::string& text) {
-            return ParseLoadBase(text) ? std::string()
+            return crashinfo::ParseLoadBase(text) ? std::string()
                                        : "\"" + text + "\" is not NAME=ADDRESS (e.g. Tools.dll=0x10000000)";
           },
           "NAME=ADDRESS"));

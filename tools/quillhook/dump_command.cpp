@@ -5,12 +5,12 @@
 
 #include "linetable/line_table.h"
 #include "platform/counted.h"
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
-#include "tools/quillhook/json_text.h"
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/json_text.h"
+#include "crashinfo/no_table_message.h"
 #include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
@@ -47,40 +47,40 @@ std::uint64_t SectionEnd(const linetable::ModuleRecord& module, std::size_t inde
 }
 
 void PrintText(const std::string& exe, const linetable::LineTable& table) {
-  std::cout << EscapeControls(exe) << ": line table at file offset " << table.blockOffset << ", "
+  std::cout << crashinfo::EscapeControls(exe) << ": line table at file offset " << table.blockOffset << ", "
             << table.totalSize + 8ull << " bytes with the trailer, "
             << platform::Counted(table.modules.size(), "module", "modules")
             << "; offsets below count from the start of the table\n";
   for (const auto& module : table.modules) {
-    std::cout << "module " << EscapeControls(module.name) << " at " << module.offset << ": "
+    std::cout << "module " << crashinfo::EscapeControls(module.name) << " at " << module.offset << ": "
               << platform::Counted(module.sections.size(), "section", "sections") << ", "
               << platform::Counted(linetable::EntryCount(module), "entry", "entries") << ", " << module.size
               << " bytes of section records\n";
     for (std::size_t i = 0; i < module.sections.size(); ++i) {
       const auto& section = module.sections[i];
       const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
-      std::cout << "  " << EscapeControls(section.fileName) << " at " << section.offset << ": "
+      std::cout << "  " << crashinfo::EscapeControls(section.fileName) << " at " << section.offset << ": "
                 << platform::Counted(section.entries.size(), "entry", "entries") << " in " << facts.bytes << " bytes, lines "
                 << facts.lowLine << "-" << facts.highLine << ", addresses "
-                << Hex8(facts.lowAddress) << "-" << Hex8(facts.highAddress) << '\n';
+                << crashinfo::Hex8(facts.lowAddress) << "-" << crashinfo::Hex8(facts.highAddress) << '\n';
     }
   }
 }
 
 void PrintJson(const std::string& exe, const linetable::LineTable& table) {
-  std::cout << "{\"file\":" << JsonQuote(exe) << ",\"blockOffset\":" << table.blockOffset
+  std::cout << "{\"file\":" << crashinfo::JsonQuote(exe) << ",\"blockOffset\":" << table.blockOffset
             << ",\"totalSize\":" << table.totalSize;
-  if (table.followedBy) std::cout << ",\"followedBy\":" << FollowingJson(*table.followedBy);
+  if (table.followedBy) std::cout << ",\"followedBy\":" << crashinfo::FollowingJson(*table.followedBy);
   std::cout << ",\"modules\":[";
   for (std::size_t m = 0; m < table.modules.size(); ++m) {
     const auto& module = table.modules[m];
-    std::cout << (m ? "," : "") << "\n {\"name\":" << JsonQuote(module.name)
+    std::cout << (m ? "," : "") << "\n {\"name\":" << crashinfo::JsonQuote(module.name)
               << ",\"offset\":" << module.offset << ",\"size\":" << module.size
               << ",\"entries\":" << linetable::EntryCount(module) << ",\"sections\":[";
     for (std::size_t i = 0; i < module.sections.size(); ++i) {
       const auto& section = module.sections[i];
       const SectionFacts facts = FactsOf(section, SectionEnd(module, i));
-      std::cout << (i ? "," : "") << "\n  {\"file\":" << JsonQuote(section.fileName)
+      std::cout << (i ? "," : "") << "\n  {\"file\":" << crashinfo::JsonQuote(section.fileName)
                 << ",\"offset\":" << section.offset << ",\"bytes\":" << facts.bytes
                 << ",\"entries\":" << section.entries.size() << ",\"lowLine\":" << facts.lowLine
                 << ",\"highLine\":" << facts.highLine << ",\"lowAddress\":" << facts.lowAddress

@@ -14,18 +14,19 @@
 #include "linetable/line_table.h"
 #include "image/testing/executable_headers.h"
 #include "linetable/testing/map_files.h"
-#include "tools/quillhook/testing/breakpad_reader.h"
+#include "crashinfo/testing/breakpad_reader.h"
 #include "tools/quillhook/testing/cli_fixture.h"
 
 namespace quillhook::test {
 namespace {
 
 namespace fs = std::filesystem;
-using image::image::test::MakePe;
-using image::image::test::PeImage;
-using image::image::test::PeSection;
-using image::image::test::kPeCode;
-using image::image::test::kPeData;
+using image::test::MakePe;
+using image::test::PeImage;
+using image::test::PeSection;
+using image::test::kPeCode;
+using image::test::kPeData;
+using crashinfo::test::BreakpadFile;
 
 // Publics by value in the linker's layout, to go before the line numbers of a map.
 std::string PublicsText(const std::vector<std::pair<std::string, std::string>>& publics) {  // address, name
@@ -55,7 +56,7 @@ std::string Text(const std::vector<unsigned char>& bytes) { return std::string(b
 // The code identifier of headers `image` and `sections` as export writes it.
 std::string CodeId(const PeImage& image, const std::vector<PeSection>& sections) {
   char text[32];
-  std::snprintf(text, sizeof text, "%08X%x", image.timeDateStamp, image::image::test::PeImageSize(sections));
+  std::snprintf(text, sizeof text, "%08X%x", image.timeDateStamp, image::test::PeImageSize(sections));
   return text;
 }
 

@@ -21,10 +21,10 @@
 #include "platform/files/file_system.h"
 #include "platform/files/path_parts.h"
 #include "platform/files/whole_file.h"
-#include "tools/quillhook/breakpad_symbols.h"
+#include "crashinfo/breakpad_symbols.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/find_module.h"
-#include "tools/quillhook/module_places.h"
+#include "crashinfo/module_places.h"
 #include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/subcommands.h"
 
@@ -33,9 +33,9 @@ namespace {
 
 // One module of the build and its symbol file, made.
 struct ModuleSymbols {
-  BreakpadModule module;
+  crashinfo::BreakpadModule module;
   std::string text;
-  BreakpadCounts counts;
+  crashinfo::BreakpadCounts counts;
 };
 
 // The symbol file of module `index` (`modulePath` being EXE or the DLL project); nullopt once
@@ -43,7 +43,7 @@ struct ModuleSymbols {
 std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std::size_t index,
                                                const std::string& modulePath) {
   const std::string moduleName = linetable::ModuleNameFor(modulePath);
-  const std::string file = ProgramFileOf(options.exe, index, moduleName);
+  const std::string file = crashinfo::ProgramFileOf(options.exe, index, moduleName);
   const std::string whose = index == 0 ? "" : " (the module of " + modulePath + ", looked for beside " + options.exe + ")";
   if (platform::IsFolder(file)) {
     PrintError(file + ": is a folder, not a module" + whose);
@@ -59,7 +59,7 @@ std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std
                       "modules)");
     return std::nullopt;
   }
-  const std::optional<std::string> arch = BreakpadArch(code->machine);
+  const std::optional<std::string> arch = crashinfo::BreakpadArch(code->machine);
   if (!arch) {
     char machine[8];
     std::snprintf(machine, sizeof machine, "%04X", code->machine);
@@ -93,14 +93,14 @@ std::optional<ModuleSymbols> MakeModuleSymbols(const ExportOptions& options, std
   }
 
   ModuleSymbols symbols;
-  symbols.module = {std::string(linetable::FileNamePart(file)), *arch, DebugIdOf(*code), CodeIdOf(*code)};
-  symbols.text = WriteBreakpadSymbols(symbols.module, lines.sections, *publics, *code, symbols.counts);
+  symbols.module = {std::string(linetable::FileNamePart(file)), *arch, crashinfo::DebugIdOf(*code), crashinfo::CodeIdOf(*code)};
+  symbols.text = crashinfo::WriteBreakpadSymbols(symbols.module, lines.sections, *publics, *code, symbols.counts);
   return symbols;
 }
 
 // Where a symbol store keeps the file: NAME/DEBUGID/NAME.sym, NAME being the module's file name
 // (Breakpad's layout, which drops a trailing ".pdb" only, and a module without a PDB has none).
-std::vector<std::string> StorePath(const BreakpadModule& module) {
+std::vector<std::string> StorePath(const crashinfo::BreakpadModule& module) {
   return {module.name, module.debugId, module.name + ".sym"};
 }
 

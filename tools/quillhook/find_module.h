@@ -12,8 +12,8 @@
 
 #include "linetable/line_table.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/module_places.h"
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/module_places.h"
+#include "crashinfo/no_table_message.h"
 
 namespace quillhook {
 
@@ -35,7 +35,7 @@ bool ModuleFoundOrReport(const std::string& exe, const std::optional<Found>& fou
     ReportNoTable(exe);
     return false;
   }
-  if (found->followedBy) PrintError(FollowingNote(exe, *found->followedBy));
+  if (found->followedBy) PrintError(crashinfo::FollowingNote(exe, *found->followedBy));
   if (!found->moduleIndex) PrintError(NoSuchModuleMessage(exe, found->modules, name));
   return found->moduleIndex.has_value();
 }
@@ -49,8 +49,8 @@ std::optional<linetable::LineTable> ReadTableOrReport(const std::string& exe);
 // The placing of addresses in the modules of `exe`'s table (module_places.h): `known` the names
 // up to the module asked for, at `moduleIndex`; `bases` as --base gives them (each checked by
 // ParseLoadBase). nullopt once PrintError has said that a base names no module of the table.
-std::optional<ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,
+std::optional<crashinfo::ModulePlaces> PlacesOrReport(const std::string& exe, std::vector<std::string> known,
                                            std::size_t moduleIndex, const std::vector<std::string>& bases,
-                                           AllModuleNames allNames);
+                                           crashinfo::AllModuleNames allNames);
 
 }  // namespace quillhook

@@ -7,7 +7,7 @@
 
 #include "image/testing/executable_headers.h"
 #include "tools/quillhook/testing/cli_fixture.h"
-#include "tools/quillhook/testing/json_check.h"
+#include "crashinfo/testing/json_check.h"
 
 namespace quillhook::test {
 namespace {
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuillhookCliCase, ::testing::ValuesIn(kLookupCas
 // Demo.exe as a PE program whose code section is the map's .text (0x45200 bytes): an address
 // past it, or an exception code, is no code address and gets no line; inside, lookups as before.
 TEST_F(QuillhookCli, AddressesOutsideTheCodeSectionGetNoLine) {
-  const std::vector<unsigned char> pe = image::image::test::MakePe({{image::image::test::kPeCode, 0x45200, 0x45200}});
+  const std::vector<unsigned char> pe = image::test::MakePe({{image::test::kPeCode, 0x45200, 0x45200}});
   WriteBytes(dir_ / "Demo.exe", pe);
   Prepare(Exe::Appended);
   const ProgramResult lookup = Run({"lookup", "Demo.exe", "0x44F40", "0x45200", "0xFFFFFFFF"});
@@ -52,7 +52,7 @@ TEST_F(QuillhookCli, AddressesOutsideTheCodeSectionGetNoLine) {
   EXPECT_EQ(symbolized.out, "Exception $C0000094 at 0001:00044F56 (Unit1.pas:35)\n");
   // Without a Tools.dll beside it, the DLL project's module keeps the nearest line below.
   EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out, "0xFFFFFFFF: Tools.dpr Helpers.pas:43\n");
-  WriteBytes(dir_ / "Tools.dll", image::image::test::MakePe({{image::image::test::kPeCode, 0x1100, 0x1200}}));
+  WriteBytes(dir_ / "Tools.dll", image::test::MakePe({{image::test::kPeCode, 0x1100, 0x1200}}));
   EXPECT_EQ(Run({"lookup", "Demo.exe", "--module", "Tools.dpr", "0xFFFFFFFF"}).out,
             "0xFFFFFFFF: no line information in Tools.dpr: outside its code section (00000000-000010FF)\n");
 }
@@ -65,12 +65,12 @@ class CrashReport : public QuillhookCli {
  protected:
   void SetUp() override {
     QuillhookCli::SetUp();
-    using image::image::test::kPeCode;
-    using image::image::test::kPeData;
-    WriteBytes(dir_ / "Demo.exe", image::image::test::MakePe({{kPeCode, 0x45200, 0x45200}}, {true, 0x140000000, 1}));
+    using image::test::kPeCode;
+    using image::test::kPeData;
+    WriteBytes(dir_ / "Demo.exe", image::test::MakePe({{kPeCode, 0x45200, 0x45200}}, {true, 0x140000000, 1}));
     Prepare(Exe::Appended);
     WriteBytes(dir_ / "Tools.dll",
-               image::image::test::MakePe({{kPeData, 0x200, 0x200}, {kPeCode, 0x1100, 0x1200}}, {true, 0x180000000, 2}));
+               image::test::MakePe({{kPeData, 0x200, 0x200}, {kPeCode, 0x1100, 0x1200}}, {true, 0x180000000, 2}));
   }
 };
 
@@ -168,7 +168,7 @@ TEST_F(CrashReport, JsonAnswers) {
   std::vector<std::map<std::string, std::string>> objects;
   std::size_t start = 0;
   for (std::size_t end; (end = lookup.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    const auto object = ParseJsonObject(lookup.out.substr(start, end - start));
+    const auto object = crashinfo::test::ParseJsonObject(lookup.out.substr(start, end - start));
     ASSERT_TRUE(object) << lookup.out;
     objects.push_back(*object);
   }
@@ -187,8 +187,8 @@ TEST_F(CrashReport, JsonAnswers) {
   EXPECT_EQ(symbolized.exitCode, 0) << symbolized;
   const std::size_t split = symbolized.out.find('\n');
   ASSERT_NE(split, std::string::npos);
-  const auto first = ParseJsonObject(symbolized.out.substr(0, split));
-  const auto second = ParseJsonObject(symbolized.out.substr(split + 1));
+  const auto first = crashinfo::test::ParseJsonObject(symbolized.out.substr(0, split));
+  const auto second = crashinfo::test::ParseJsonObject(symbolized.out.substr(split + 1));
   ASSERT_TRUE(first && second) << symbolized.out;
   EXPECT_EQ(first->at("inputLine"), "1");
   EXPECT_EQ(first->at("line"), "29");

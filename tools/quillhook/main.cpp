@@ -13,14 +13,14 @@
 #include "platform/stream_failure.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/command_line.h"
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 #include "tools/quillhook/standard_output.h"
 
 namespace quillhook {
 
 // Messages echo file names from the command line and names from files: escaped, they cannot
 // drive the terminal.
-void PrintError(std::string_view message) { std::cerr << "quillhook: " << EscapeControls(message) << '\n'; }
+void PrintError(std::string_view message) { std::cerr << "quillhook: " << crashinfo::EscapeControls(message) << '\n'; }
 
 void PrintOwnText(std::string_view text) { std::cerr << "quillhook: " << text << '\n'; }
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "options/option_keys.h"
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
 namespace quillhook {
 namespace {
@@ -33,10 +33,10 @@ const TStringList& ListOf(const OptionKey& row) { return **std::get<TStringList*
 // characters read by the shared text rule (json_text.h).
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
-  ForEachCharacter(text, [&](char32_t cp) {
+  crashinfo::ForEachCharacter(text, [&](char32_t cp) {
     const char* escaped = cp == '"' ? "\\\"" : cp == '\\' ? "\\\\" : cp == '\r' ? "\\r" : cp == '\n' ? "\\n" : cp == '\t' ? "\\t" : nullptr;
     if (escaped) out += escaped;
-    else out += EscapeCharacter(cp);
+    else out += crashinfo::EscapeCharacter(cp);
   });
   return out + "\"";
 }
@@ -45,7 +45,7 @@ std::string ScalarText(const OptionKey& row, bool json) {
   if (auto* flag = std::get_if<bool*>(&row.variable)) return **flag ? "true" : "false";
   if (auto* number = std::get_if<std::int32_t*>(&row.variable)) return std::to_string(**number);
   const std::string& text = *std::get<std::string*>(row.variable);
-  return json ? JsonQuote(text) : Quoted(text);
+  return json ? crashinfo::JsonQuote(text) : Quoted(text);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ std::string OptionsJson() {
   std::string out = "{\n";
   bool first = true;
   auto member = [&](std::string_view name, const std::string& value) {
-    out.append(first ? "  " : ",\n  ").append(JsonQuote(name)).append(": ").append(value);
+    out.append(first ? "  " : ",\n  ").append(crashinfo::JsonQuote(name)).append(": ").append(value);
     first = false;
   };
   for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
@@ -98,13 +98,13 @@ std::string OptionsJson() {
     for (int i = 0; i < count; ++i) {
       list += i ? ",\n    " : "\n    ";
       if (names.fields[1].empty()) {
-        list += JsonQuote(ListOf(kOptionKeys[r + 1]).Get(i));
+        list += crashinfo::JsonQuote(ListOf(kOptionKeys[r + 1]).Get(i));
         continue;
       }
       list += "{";
       for (std::size_t f = 0; f < names.fields.size(); ++f)
-        list.append(f ? ", " : "").append(JsonQuote(names.fields[f])).append(": ")
-            .append(JsonQuote(ListOf(kOptionKeys[r + 1 + f]).Get(i)));
+        list.append(f ? ", " : "").append(crashinfo::JsonQuote(names.fields[f])).append(": ")
+            .append(crashinfo::JsonQuote(ListOf(kOptionKeys[r + 1 + f]).Get(i)));
       list += "}";
     }
     list += count ? "\n  ]" : "]";

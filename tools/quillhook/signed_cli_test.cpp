@@ -12,7 +12,7 @@
 
 #include "image/testing/executable_headers.h"
 #include "tools/quillhook/testing/cli_fixture.h"
-#include "tools/quillhook/testing/json_check.h"
+#include "crashinfo/testing/json_check.h"
 
 namespace quillhook::test {
 namespace {
@@ -50,7 +50,7 @@ bool SignatureVerifies(const fs::path& dir, const std::string& file) {
 
 // A PE program whose code section holds the maps' addresses, without a table; its size.
 std::size_t WriteProgram(const fs::path& path) {
-  const std::vector<unsigned char> pe = image::image::test::MakePe({{image::image::test::kPeCode, 0x46000, 0x46000}});
+  const std::vector<unsigned char> pe = image::test::MakePe({{image::test::kPeCode, 0x46000, 0x46000}});
   WriteBytes(path, std::string(pe.begin(), pe.end()));
   return pe.size();
 }
@@ -93,7 +93,7 @@ TEST_F(SignedExe, VerifyFindsTheTableFreshAndSaysWhereTheSignatureIs) {
 
   const ProgramResult json = Run({"verify", "Demo.exe", "--dll", "Tools.dpr", "--json"});
   EXPECT_EQ(json.exitCode, 0) << json;
-  const auto members = ParseJsonObject(json.out);
+  const auto members = crashinfo::test::ParseJsonObject(json.out);
   ASSERT_TRUE(members) << json.out;
   EXPECT_EQ(members->at("kind"), "fresh");
   const std::uint64_t signature = (tableEnd_ + 7) / 8 * 8;
@@ -112,7 +112,7 @@ TEST_F(SignedExe, DumpLookupAndSymbolizeReadTheTableAndSaySoOnce) {
 
   const ProgramResult json = Run({"dump", "Demo.exe", "--json"});
   EXPECT_EQ(json.exitCode, 0) << json;
-  const auto members = ParseJsonObject(json.out);
+  const auto members = crashinfo::test::ParseJsonObject(json.out);
   ASSERT_TRUE(members) << json.out;
   EXPECT_NE(members->at("followedBy").find("\"kind\":\"code-signature\""), std::string::npos) << json.out;
 

@@ -39,10 +39,10 @@ int RunExport(const ExportOptions& options);
 // quillhook lookup EXE ADDRESS... [--module NAME] [--frames] [--base NAME=ADDRESS]... [--json]
 struct LookupOptions {
   std::string exe;
-  std::vector<std::string> addresses;  // each one ParseWrittenAddress accepts: the option's check
+  std::vector<std::string> addresses;  // each one crashinfo::ParseWrittenAddress accepts: the option's check
   std::string module;
   bool frames = false;  // the addresses are a stack trace: all but the first are return addresses
-  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one ParseLoadBase accepts
+  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one crashinfo::ParseLoadBase accepts
   bool json = false;
 };
 int RunLookup(const LookupOptions& options);
@@ -51,8 +51,8 @@ int RunLookup(const LookupOptions& options);
 struct SymbolizeOptions {
   std::string exe;
   std::string module;
-  bool frames = false;  // the log's runs of address lines are stack traces (AddressRole::Frames)
-  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one ParseLoadBase accepts
+  bool frames = false;  // the log's runs of address lines are stack traces (crashinfo::AddressRole::Frames)
+  std::vector<std::string> bases;  // --base NAME=ADDRESS, each one crashinfo::ParseLoadBase accepts
   bool json = false;
 };
 int RunSymbolize(const SymbolizeOptions& options);

@@ -6,12 +6,12 @@
 #include "linetable/line_table.h"
 #include "platform/errors.h"
 #include "platform/files/mapped_file.h"
-#include "tools/quillhook/address_resolver.h"
+#include "crashinfo/address_resolver.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
 #include "tools/quillhook/find_module.h"
 #include "tools/quillhook/standard_output.h"
-#include "tools/quillhook/symbolize.h"
+#include "crashinfo/symbolize.h"
 #include "tools/quillhook/symbolize_input.h"
 
 namespace quillhook {
@@ -20,14 +20,14 @@ namespace {
 // A resolver for each module of the table, made when an address first lies in it: the module
 // asked for (or the executable's) is found first, as every run needs it; another one only
 // when a MODULE+0xOFFSET or an absolute address lies in it.
-class TableResolvers final : public ModuleResolvers {
+class TableResolvers final : public crashinfo::ModuleResolvers {
  public:
   TableResolvers(std::span<const unsigned char> fileBytes, const std::string& exe, linetable::ModuleRecords first)
       : fileBytes_(fileBytes), exe_(exe) {
     Add(*first.moduleIndex, std::move(first));
   }
 
-  AddressResolver& Of(std::size_t module) override {
+  crashinfo::AddressResolver& Of(std::size_t module) override {
     for (Entry& entry : entries_) {
       if (entry.module == module) return *entry.resolver;
     }
@@ -47,12 +47,12 @@ class TableResolvers final : public ModuleResolvers {
   struct Entry {
     std::size_t module;
     std::unique_ptr<linetable::ModuleRecords> records;  // where the resolver reads; kept in place
-    std::unique_ptr<TableResolver> resolver;
+    std::unique_ptr<crashinfo::TableResolver> resolver;
   };
 
-  AddressResolver& Add(std::size_t module, linetable::ModuleRecords records) {
+  crashinfo::AddressResolver& Add(std::size_t module, linetable::ModuleRecords records) {
     auto kept = std::make_unique<linetable::ModuleRecords>(std::move(records));
-    auto resolver = std::make_unique<TableResolver>(*kept);
+    auto resolver = std::make_unique<crashinfo::TableResolver>(*kept);
     entries_.push_back({module, std::move(kept), std::move(resolver)});
     return *entries_.back().resolver;
   }
@@ -72,7 +72,7 @@ int RunSymbolize(const SymbolizeOptions& options) {
   std::optional<linetable::ModuleRecords> records =
       linetable::NamingFile(options.exe, [&] { return linetable::FindModuleRecords(file.bytes(), options.module); });
   if (!ModuleFoundOrReport(options.exe, records, options.module)) return kExitTable;
-  std::optional<ModulePlaces> places =
+  std::optional<crashinfo::ModulePlaces> places =
       PlacesOrReport(options.exe, records->modules, *records->moduleIndex, options.bases, [&] {
         return *linetable::NamingFile(options.exe, [&] { return linetable::ModuleNames(file.bytes()); });
       });
@@ -81,9 +81,9 @@ int RunSymbolize(const SymbolizeOptions& options) {
   // Untied, reading does not flush every line out; Symbolize flushes when input pauses.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  const SymbolizeSetup setup{options.frames ? AddressRole::Frames : AddressRole::AsWritten,
-                             options.json ? SymbolizeOutput::Json : SymbolizeOutput::Annotated, &StandardInputWaits};
-  if (const std::optional<platform::StreamFailure> failed = Symbolize(std::cin, std::cout, *places, resolvers, setup)) {
+  const crashinfo::SymbolizeSetup setup{options.frames ? crashinfo::AddressRole::Frames : crashinfo::AddressRole::AsWritten,
+                             options.json ? crashinfo::SymbolizeOutput::Json : crashinfo::SymbolizeOutput::Annotated, &StandardInputWaits};
+  if (const std::optional<platform::StreamFailure> failed = crashinfo::Symbolize(std::cin, std::cout, *places, resolvers, setup)) {
     if (failed->side == platform::StreamSide::Output) throw StandardOutputError(*failed);
     PrintError("standard input: " + platform::ErrnoText(failed->error));
     return kExitFailure;

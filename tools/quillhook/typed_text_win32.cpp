@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/text/win32_wide_text.h"
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 #include "tools/quillhook/typed_text.h"
 
 namespace quillhook {
@@ -18,7 +18,7 @@ constexpr UINT kWindows1252 = 1252;
 // The characters of `text` as the reading rule sees them.
 std::u32string AsRead(std::string_view text) {
   std::u32string characters;
-  ForEachCharacter(text, [&](char32_t c) { characters += c; });
+  crashinfo::ForEachCharacter(text, [&](char32_t c) { characters += c; });
   return characters;
 }
 
@@ -35,7 +35,7 @@ std::string FileTextOfTyped(std::string_view typed) {
 
 std::string TypedTextOfFile(std::string_view fileText) {
   std::wstring wide;
-  ForEachCharacter(fileText, [&](char32_t c) {
+  crashinfo::ForEachCharacter(fileText, [&](char32_t c) {
     if (c < 0x10000) {
       wide += static_cast<wchar_t>(c);
     } else {

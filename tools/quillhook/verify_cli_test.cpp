@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/quillhook/testing/cli_fixture.h"
-#include "tools/quillhook/testing/json_check.h"
+#include "crashinfo/testing/json_check.h"
 
 namespace quillhook::test {
 namespace {
@@ -94,7 +94,7 @@ TEST_P(QuillhookVerifyCase, ExitCodeAndFirstDifference) {
   jsonArgs.push_back("--json");
   const ProgramResult json = Run(jsonArgs);
   EXPECT_EQ(json.exitCode, c.exitCode) << json;
-  const auto members = ParseJsonObject(json.out);
+  const auto members = crashinfo::test::ParseJsonObject(json.out);
   ASSERT_TRUE(members) << "not one JSON object: " << json.out;
   EXPECT_EQ(members->at("kind"), c.kind) << json.out;
   EXPECT_EQ(members->at("file"), c.args[1]) << json.out;

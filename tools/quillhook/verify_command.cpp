@@ -6,25 +6,25 @@
 
 #include "tools/quillhook/build_inputs.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/no_table_message.h"
 #include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/subcommands.h"
-#include "tools/quillhook/verify_outcome.h"
+#include "crashinfo/verify_outcome.h"
 
 namespace quillhook {
 
 int RunVerify(const VerifyOptions& options) {
-  const VerifyOutcome outcome = VerifyExecutable(options.exe, options.inputs.dllProjects,
+  const crashinfo::VerifyOutcome outcome = crashinfo::VerifyExecutable(options.exe, options.inputs.dllProjects,
                                                  *linetable::HostVersionOf(options.inputs.hostVersion));
-  if (options.json) std::cout << VerifyJson(options.exe, outcome) << '\n';
+  if (options.json) std::cout << crashinfo::VerifyJson(options.exe, outcome) << '\n';
   // A table read through the code signature after it: fresh or not, where the signature lies.
-  if (outcome.kind != VerifyKind::NoTable && outcome.report.followedBy) {
-    PrintError(FollowingNote(options.exe, *outcome.report.followedBy));
+  if (outcome.kind != crashinfo::VerifyKind::NoTable && outcome.report.followedBy) {
+    PrintError(crashinfo::FollowingNote(options.exe, *outcome.report.followedBy));
   }
-  if (outcome.kind != VerifyKind::Fresh) PrintError(VerifyMessage(options.exe, outcome));
-  else if (!options.json) std::cout << VerifyMessage(options.exe, outcome) << '\n';
+  if (outcome.kind != crashinfo::VerifyKind::Fresh) PrintError(crashinfo::VerifyMessage(options.exe, outcome));
+  else if (!options.json) std::cout << crashinfo::VerifyMessage(options.exe, outcome) << '\n';
   FinishStandardOutput();
-  return ExitCodeOf(outcome.kind);
+  return crashinfo::ExitCodeOf(outcome.kind);
 }
 
 }  // namespace quillhook

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "linetable/line_table.h"
-#include "tools/quillhook/testing/json_check.h"
-#include "tools/quillhook/verify_outcome.h"
+#include "crashinfo/testing/json_check.h"
+#include "crashinfo/verify_outcome.h"
 
 namespace {
 
@@ -91,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode & 4) dlls.push_back((fixture.dir / "T.dpr").string());
   const auto version = mode & 8 ? linetable::HostVersion::V3 : linetable::HostVersion::V5;
 
-  const quillhook::VerifyOutcome outcome = quillhook::VerifyExecutable(exe, dlls, version);
-  const auto members = quillhook::test::ParseJsonObject(quillhook::VerifyJson(exe, outcome));
+  const crashinfo::VerifyOutcome outcome = crashinfo::VerifyExecutable(exe, dlls, version);
+  const auto members = crashinfo::test::ParseJsonObject(crashinfo::VerifyJson(exe, outcome));
   if (!members) std::abort();
   const auto kind = members->find("kind");
-  if (kind == members->end() || kind->second != quillhook::KindName(outcome.kind)) std::abort();
-  for (const char c : quillhook::VerifyMessage(exe, outcome)) {
+  if (kind == members->end() || kind->second != crashinfo::KindName(outcome.kind)) std::abort();
+  for (const char c : crashinfo::VerifyMessage(exe, outcome)) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
   }
   return 0;

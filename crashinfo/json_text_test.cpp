@@ -1,8 +1,8 @@
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
 #include <gtest/gtest.h>
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 TEST(JsonQuote, EscapesWhatJsonCannotHoldAsIs) {
@@ -43,4 +43,4 @@ TEST(TextRule, Utf8AsItIsOtherwiseWindows1252AndOnlyControlsEscaped) {
 }
 
 }  // namespace
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,8 +1,8 @@
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
 #include <cstdint>
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 // The characters of Windows-1252 at 0x80-0x9F; 0 where the code page defines none (those five
@@ -125,4 +125,4 @@ std::string EscapeControls(std::string_view text) {
   return out;
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

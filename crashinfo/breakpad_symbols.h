@@ -32,7 +32,7 @@
 #include "linetable/map_publics.h"
 #include "linetable/map_scan.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // Who the module is, as the MODULE and INFO CODE_ID records say it.
 struct BreakpadModule {
@@ -74,4 +74,4 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
                                  const std::vector<linetable::PublicSymbol>& publics,
                                  const image::CodeSection& code, BreakpadCounts& counts);
 
-}  // namespace quillhook
+}  // namespace crashinfo

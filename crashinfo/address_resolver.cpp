@@ -1,6 +1,6 @@
-#include "tools/quillhook/address_resolver.h"
+#include "crashinfo/address_resolver.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 void IndexResolver::Resolve(std::span<const std::uint32_t> addresses, std::vector<std::optional<LinePlace>>& places) {
   places.clear();
@@ -55,4 +55,4 @@ void TableResolver::Resolve(std::span<const std::uint32_t> addresses, std::vecto
   }
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -8,7 +8,7 @@
 
 #include "linetable/line_table.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // "EXE: has no line table (it does not end with the magic 0x0004C27B)", the magic written from
 // linetable::kMagic. When `hidden` (linetable::FindHiddenTable) found a table that unknown data
@@ -27,4 +27,4 @@ std::string FollowingNote(const std::string& exe, const linetable::FollowingData
 std::string FollowingJson(const linetable::FollowingData& following);
 
 
-}  // namespace quillhook
+}  // namespace crashinfo

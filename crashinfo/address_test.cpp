@@ -1,10 +1,10 @@
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 struct ParseCase {
@@ -147,4 +147,4 @@ TEST(FindAddresses, FindsModuleOffsetsAndAbsoluteAddressesInText) {
 }
 
 }  // namespace
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace quillhook::test {
+namespace crashinfo::test {
 
 class BreakpadFile {
  public:
@@ -102,4 +102,4 @@ class BreakpadFile {
   std::vector<Func> publics;  // without size or lines
 };
 
-}  // namespace quillhook::test
+}  // namespace crashinfo::test

@@ -1,10 +1,10 @@
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/no_table_message.h"
 
 #include <cstdio>
 
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string FollowingJson(const linetable::FollowingData& following) {
          ",\"size\":" + std::to_string(following.size) + "}";
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,14 +1,14 @@
-#include "tools/quillhook/verify_outcome.h"
+#include "crashinfo/verify_outcome.h"
 
 #include <new>
 
 #include "linetable/table_writer.h"
 #include "platform/errors.h"
-#include "tools/quillhook/address.h"
-#include "tools/quillhook/json_text.h"
-#include "tools/quillhook/no_table_message.h"
+#include "crashinfo/address.h"
+#include "crashinfo/json_text.h"
+#include "crashinfo/no_table_message.h"
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 using linetable::VerifyResult;
@@ -168,4 +168,4 @@ std::string VerifyJson(const std::string& exe, const VerifyOutcome& outcome) {
   return json + "}";
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "image/code_section.h"
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // A module's load address as --base gives it: "Tools.dll=0x10000000".
 struct LoadBase {
@@ -51,10 +51,11 @@ struct PlacedAddress {
   std::uint32_t address = 0;  // as the table counts
 };
 
+// Where an address lies: placed in a module's code, or why not (exactly one of the two).
 struct Placement {
   std::optional<PlacedAddress> placed;
-  Unplaced why = Unplaced::OutsideModules;  // when not placed
-  std::optional<std::size_t> module;       // the module it was looked for in, when one
+  std::optional<Unplaced> why;        // why it has no place; nullopt when placed
+  std::optional<std::size_t> module;  // the module it was looked for in, when one
 };
 
 // What the placing knows of one module of the table.
@@ -104,4 +105,4 @@ class ModulePlaces {
   AllModuleNames allNames_;  // empty once every module is known
 };
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillhook {
+namespace crashinfo {
 
 // The offset that `text` names, in any of the four forms; nullopt when `text` is none of them
 // or the value does not fit 32 bits.
@@ -70,4 +70,4 @@ std::string Hex8(std::uint32_t value);
 // or a size as a debugger or a hex viewer shows it.
 std::string Hex0x(std::uint64_t value);
 
-}  // namespace quillhook
+}  // namespace crashinfo

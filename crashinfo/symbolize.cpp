@@ -1,4 +1,4 @@
-#include "tools/quillhook/symbolize.h"
+#include "crashinfo/symbolize.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/quillhook/address.h"
-#include "tools/quillhook/address_answer.h"
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/address.h"
+#include "crashinfo/address_answer.h"
+#include "crashinfo/json_text.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 namespace {
 
@@ -259,4 +259,4 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
   return Symbolize(in, out, resolver, code);
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,4 +1,4 @@
-#include "tools/quillhook/symbolize.h"
+#include "crashinfo/symbolize.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "linetable/table_writer.h"
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 // Two modules: the executable with Unit1.pas from 0x1000, and Tools.dpr with Helpers.pas.
@@ -305,4 +305,4 @@ TEST(Symbolize, ScanPassesAndIndexGiveTheSameOutput) {
 }
 
 }  // namespace
-}  // namespace quillhook
+}  // namespace crashinfo

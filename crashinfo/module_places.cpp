@@ -1,9 +1,9 @@
-#include "tools/quillhook/module_places.h"
+#include "crashinfo/module_places.h"
 
 #include "platform/text/ascii_text.h"
 #include "platform/files/path_parts.h"
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 // `name` without its extension: "Tools.dll" -> "Tools"; a name without one stays whole.
@@ -90,7 +90,7 @@ std::optional<std::size_t> ModulePlaces::Named(std::string_view written) {
 Placement ModulePlaces::InModule(std::size_t module, std::uint64_t rva) const {
   const std::optional<image::CodeSection>& code = modules_[module].code;
   if (!code) return {std::nullopt, Unplaced::HeadersUnread, module};
-  if (const auto address = code->FromRva(rva)) return {PlacedAddress{module, *address}, Unplaced::OutsideCode, module};
+  if (const auto address = code->FromRva(rva)) return {PlacedAddress{module, *address}, std::nullopt, module};
   return {std::nullopt, Unplaced::OutsideCode, module};
 }
 
@@ -102,7 +102,7 @@ Placement ModulePlaces::Place(const WrittenAddress& address) {
       if (address.value > UINT32_MAX || (code && !code->Contains(offset))) {
         return {std::nullopt, Unplaced::OutsideCode, default_};
       }
-      return {PlacedAddress{default_, offset}, Unplaced::OutsideCode, default_};
+      return {PlacedAddress{default_, offset}, std::nullopt, default_};
     }
     case AddressKind::ModuleOffset: {
       const std::optional<std::size_t> module = Named(address.module);
@@ -118,7 +118,7 @@ Placement ModulePlaces::Place(const WrittenAddress& address) {
       }
       return {std::nullopt, Unplaced::OutsideModules, std::nullopt};
   }
-  return {};
+  return {std::nullopt, Unplaced::OutsideModules, std::nullopt};
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,9 +1,9 @@
-#include "tools/quillhook/address_answer.h"
+#include "crashinfo/address_answer.h"
 
 #include "platform/files/path_parts.h"
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 // "00401000-00404FFF": the first and the last address of the code, as the table counts.
@@ -52,7 +52,7 @@ std::string WhyText(const AddressAnswer& answer, const ModulePlaces& places) {
   const std::vector<PlacedModule>& modules = places.modules();
   const std::optional<std::size_t> index = answer.placement.module;
   if (answer.placement.placed) return "no line information in " + EscapeControls(modules[*index].name);
-  switch (answer.placement.why) {
+  switch (*answer.placement.why) {
     case Unplaced::NoSuchModule:
       return "the line table has no module \"" + EscapeControls(answer.address.module) + "\"; it has " +
              ModuleList(modules);
@@ -76,7 +76,7 @@ std::string WhyText(const AddressAnswer& answer, const ModulePlaces& places) {
 
 const char* WhyName(const AddressAnswer& answer) {
   if (answer.placement.placed) return "no-line";
-  switch (answer.placement.why) {
+  switch (*answer.placement.why) {
     case Unplaced::NoSuchModule: return "no-such-module";
     case Unplaced::HeadersUnread: return "headers-unreadable";
     case Unplaced::OutsideCode: return "outside-code";
@@ -131,4 +131,4 @@ std::string AnswerJson(const AddressAnswer& answer, const ModulePlaces& places, 
   return json + "}";
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

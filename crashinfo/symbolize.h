@@ -11,10 +11,10 @@
 #include "image/code_section.h"
 #include "linetable/line_index.h"
 #include "platform/stream_failure.h"
-#include "tools/quillhook/address_resolver.h"
-#include "tools/quillhook/module_places.h"
+#include "crashinfo/address_resolver.h"
+#include "crashinfo/module_places.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // How the addresses of a text are read.
 enum class AddressRole {
@@ -78,4 +78,4 @@ std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream&
 std::optional<platform::StreamFailure> Symbolize(std::istream& in, std::ostream& out, const linetable::ModuleIndex& index,
                                        const image::CodeSection* code = nullptr);
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,10 +1,10 @@
-#include "tools/quillhook/testing/json_check.h"
+#include "crashinfo/testing/json_check.h"
 
 #include <cstdint>
 
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
-namespace quillhook::test {
+namespace crashinfo::test {
 namespace {
 
 class Reader {
@@ -170,4 +170,4 @@ std::optional<std::map<std::string, std::string>> ParseJsonObject(std::string_vi
   return members;
 }
 
-}  // namespace quillhook::test
+}  // namespace crashinfo::test

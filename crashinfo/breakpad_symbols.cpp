@@ -1,13 +1,13 @@
-#include "tools/quillhook/breakpad_symbols.h"
+#include "crashinfo/breakpad_symbols.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
 
-#include "tools/quillhook/json_text.h"
+#include "crashinfo/json_text.h"
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 constexpr std::uint16_t kMachineI386 = 0x14C;
@@ -119,4 +119,4 @@ std::string WriteBreakpadSymbols(const BreakpadModule& module, const std::vector
   return text;
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -14,7 +14,7 @@
 #include "linetable/line_table.h"
 #include "linetable/verify_line_table.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // How a verify ended; its name (KindName) is the "kind" of the JSON object.
 enum class VerifyKind {
@@ -57,4 +57,4 @@ std::string VerifyMessage(const std::string& exe, const VerifyOutcome& outcome);
 // says what and where (FollowingJson).
 std::string VerifyJson(const std::string& exe, const VerifyOutcome& outcome);
 
-}  // namespace quillhook
+}  // namespace crashinfo

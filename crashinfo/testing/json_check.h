@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace quillhook::test {
+namespace crashinfo::test {
 
 // The members of the one JSON object that `text` holds (blanks around it, one final line break
 // included), by name: a string member's value decoded (escapes resolved), any other value as its
 // JSON text. nullopt when `text` is anything else, or a name occurs twice.
 std::optional<std::map<std::string, std::string>> ParseJsonObject(std::string_view text);
 
-}  // namespace quillhook::test
+}  // namespace crashinfo::test

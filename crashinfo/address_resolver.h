@@ -12,7 +12,7 @@
 #include "linetable/line_index.h"
 #include "linetable/table_pass.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 // The source file and line of an address.
 struct LinePlace {
@@ -74,4 +74,4 @@ class TableResolver final : public AddressResolver {
   std::vector<std::optional<linetable::ScannedLocation>> scanned_;  // the last pass's answers
 };
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillhook {
+namespace crashinfo {
 
 // The length of the UTF-8 sequence at `at` when it is a valid one (shortest form, no surrogate,
 // at most U+10FFFF), else 0; `cp` receives its code point.
@@ -28,4 +28,4 @@ std::string JsonQuote(std::string_view text);
 // of a map or a table cannot move the cursor or change the terminal's state.
 std::string EscapeControls(std::string_view text);
 
-}  // namespace quillhook
+}  // namespace crashinfo

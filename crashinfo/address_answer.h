@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "tools/quillhook/address.h"
-#include "tools/quillhook/address_resolver.h"
-#include "tools/quillhook/module_places.h"
+#include "crashinfo/address.h"
+#include "crashinfo/address_resolver.h"
+#include "crashinfo/module_places.h"
 
-namespace quillhook {
+namespace crashinfo {
 
 struct AddressAnswer {
   std::string_view written;    // the address as its input has it
@@ -29,4 +29,4 @@ std::string AnswerLine(const AddressAnswer& answer, const ModulePlaces& places);
 // `first` members are written before the others (symbolize gives the input's line number).
 std::string AnswerJson(const AddressAnswer& answer, const ModulePlaces& places, std::string_view first = {});
 
-}  // namespace quillhook
+}  // namespace crashinfo

@@ -1,8 +1,8 @@
-#include "tools/quillhook/address.h"
+#include "crashinfo/address.h"
 
 #include <cstdio>
 
-namespace quillhook {
+namespace crashinfo {
 namespace {
 
 bool IsHexDigit(char c) {
@@ -187,4 +187,4 @@ std::string Hex0x(std::uint64_t value) {
   return text;
 }
 
-}  // namespace quillhook
+}  // namespace crashinfo
