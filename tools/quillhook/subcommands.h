@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/quillhook/build_inputs.h"
+#include "tools/quillhook/build_steps/build_inputs.h"
 
 namespace quillhook {
 

@@ -1,4 +1,4 @@
-#include "tools/quillhook/find_module.h"
+#include "tools/quillhook/tables/find_module.h"
 
 #include "linetable/table_end.h"
 #include "crashinfo/address.h"

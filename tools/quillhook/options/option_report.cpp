@@ -1,4 +1,4 @@
-#include "tools/quillhook/option_report.h"
+#include "tools/quillhook/options/option_report.h"
 
 #include <algorithm>
 #include <unordered_set>

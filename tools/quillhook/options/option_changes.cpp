@@ -1,4 +1,4 @@
-#include "tools/quillhook/option_changes.h"
+#include "tools/quillhook/options/option_changes.h"
 
 #include <algorithm>
 #include <charconv>

@@ -14,9 +14,9 @@
 #include "platform/files/file_system.h"
 #include "platform/files/path_parts.h"
 #include "platform/files/whole_file.h"
-#include "tools/quillhook/option_report.h"
+#include "tools/quillhook/options/option_report.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/options_command.h"
+#include "tools/quillhook/options/options_command.h"
 #include "tools/quillhook/subcommands.h"
 
 namespace quillhook {

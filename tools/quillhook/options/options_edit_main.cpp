@@ -6,9 +6,9 @@
 
 #include "platform/errors.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/dialog_backend.h"
-#include "tools/quillhook/edit_option_file.h"
-#include "tools/quillhook/options_command.h"
+#include "tools/quillhook/options/dialog_backend.h"
+#include "tools/quillhook/options/edit_option_file.h"
+#include "tools/quillhook/options/options_command.h"
 
 namespace quillhook {
 

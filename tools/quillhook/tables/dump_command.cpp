@@ -8,7 +8,7 @@
 #include "crashinfo/address.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
-#include "tools/quillhook/find_module.h"
+#include "tools/quillhook/tables/find_module.h"
 #include "crashinfo/json_text.h"
 #include "crashinfo/no_table_message.h"
 #include "tools/quillhook/standard_output.h"

@@ -1,10 +1,10 @@
 // The changes of `quillhook options set` and what `show` prints, on the committed option set.
-#include "tools/quillhook/option_changes.h"
+#include "tools/quillhook/options/option_changes.h"
 
 #include <gtest/gtest.h>
 
 #include "options/qh_option.h"
-#include "tools/quillhook/option_report.h"
+#include "tools/quillhook/options/option_report.h"
 
 namespace quillhook {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/text/win32_wide_text.h"
 #include "crashinfo/json_text.h"
-#include "tools/quillhook/typed_text.h"
+#include "tools/quillhook/options/typed_text.h"
 
 namespace quillhook {
 

@@ -13,8 +13,8 @@
 #include "forms/controls.h"
 #include "forms/headless.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/edit_option_file.h"
-#include "tools/quillhook/options_command.h"
+#include "tools/quillhook/options/edit_option_file.h"
+#include "tools/quillhook/options/options_command.h"
 #include "tools/quillhook/testing/cli_fixture.h"
 
 namespace quillhook {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/errors.h"
-#include "tools/quillhook/options_editor.h"
+#include "tools/quillhook/options/options_editor.h"
 
 namespace quillhook {
 

@@ -8,7 +8,7 @@
 #include "platform/counted.h"
 #include "platform/files/file_system.h"
 #include "crashinfo/address.h"
-#include "tools/quillhook/build_inputs.h"
+#include "tools/quillhook/build_steps/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
 #include "crashinfo/json_text.h"

@@ -1,4 +1,4 @@
-#include "tools/quillhook/edit_option_file.h"
+#include "tools/quillhook/options/edit_option_file.h"
 
 #include <iostream>
 #include <map>
@@ -10,8 +10,8 @@
 #include "options/option_file.h"
 #include "options/qh_option.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/options_command.h"
-#include "tools/quillhook/typed_text.h"
+#include "tools/quillhook/options/options_command.h"
+#include "tools/quillhook/options/typed_text.h"
 
 namespace quillhook {
 namespace {

@@ -1,5 +1,5 @@
 // Typed text on POSIX systems: stored as typed.
-#include "tools/quillhook/typed_text.h"
+#include "tools/quillhook/options/typed_text.h"
 
 namespace quillhook {
 

@@ -4,7 +4,7 @@
 // not, is also one JSON object on standard output (verify_outcome.h lists the kinds).
 #include <iostream>
 
-#include "tools/quillhook/build_inputs.h"
+#include "tools/quillhook/build_steps/build_inputs.h"
 #include "tools/quillhook/command.h"
 #include "crashinfo/no_table_message.h"
 #include "tools/quillhook/standard_output.h"

@@ -8,10 +8,10 @@
 #include "platform/errors.h"
 #include "platform/files/mapped_file.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/find_module.h"
+#include "tools/quillhook/tables/find_module.h"
 #include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/subcommands.h"
-#include "tools/quillhook/symbolize_input.h"
+#include "tools/quillhook/tables/symbolize_input.h"
 
 namespace quillhook {
 

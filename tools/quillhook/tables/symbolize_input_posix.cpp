@@ -1,4 +1,4 @@
-#include "tools/quillhook/symbolize_input.h"
+#include "tools/quillhook/tables/symbolize_input.h"
 
 #include <poll.h>
 

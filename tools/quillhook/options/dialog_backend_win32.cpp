@@ -1,4 +1,4 @@
-#include "tools/quillhook/dialog_backend.h"
+#include "tools/quillhook/options/dialog_backend.h"
 
 namespace quillhook {
 

@@ -9,11 +9,11 @@
 #include "options/qh_option.h"
 #include "platform/errors.h"
 #include "platform/files/input_file.h"
-#include "tools/quillhook/option_changes.h"
+#include "tools/quillhook/options/option_changes.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/options_command.h"
+#include "tools/quillhook/options/options_command.h"
 #include "tools/quillhook/subcommands.h"
-#include "tools/quillhook/typed_text.h"
+#include "tools/quillhook/options/typed_text.h"
 
 namespace quillhook {
 namespace {

@@ -7,7 +7,7 @@
 #include "crashinfo/table_lookup.h"
 #include "platform/files/mapped_file.h"
 #include "tools/quillhook/command.h"
-#include "tools/quillhook/find_module.h"
+#include "tools/quillhook/tables/find_module.h"
 #include "tools/quillhook/standard_output.h"
 #include "tools/quillhook/subcommands.h"
 
