@@ -6,6 +6,7 @@
 
 #include "addin/package_build.h"
 #include "addin/uses_clause.h"
+#include "addin/uses_messages.h"
 #include "options/qh_option.h"
 #include "platform/text/ascii_text.h"
 #include "platform/files/file_system.h"

@@ -1,5 +1,8 @@
 #include "addin/pascal_lexer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/text/ascii_text.h"
 
 namespace addin {
@@ -141,6 +144,40 @@ Conditional ConditionalOf(std::string_view text, std::pair<std::size_t, std::siz
     if (platform::AsciiIEquals(name, closes)) return Conditional::Closes;
   }
   return Conditional::None;
+}
+
+ConditionalDepth::ConditionalDepth(std::string_view text, const Lexed& lexed, std::size_t from) {
+  std::vector<std::size_t> open;  // the directives that opened the blocks still open
+  for (const auto& comment : lexed.comments) {
+    const Conditional kind = ConditionalOf(text, comment);
+    if (kind == Conditional::Opens) {
+      open.push_back(comment.first);
+    } else if (kind == Conditional::Closes && !open.empty()) {
+      open.pop_back();
+    } else {
+      continue;
+    }
+    const auto counted = std::lower_bound(open.begin(), open.end(), from);
+    marks_.push_back({comment.second, static_cast<std::size_t>(open.end() - counted),
+                      counted == open.end() ? 0 : *counted});
+  }
+}
+
+std::optional<std::size_t> ConditionalDepth::AllClosedAfter(std::size_t pos) const {
+  for (auto it = After(pos); it != marks_.end(); ++it) {
+    if (it->depth == 0) return it->end;
+  }
+  return std::nullopt;
+}
+
+std::vector<ConditionalDepth::Mark>::const_iterator ConditionalDepth::After(std::size_t pos) const {
+  return std::upper_bound(marks_.begin(), marks_.end(), pos,
+                          [](std::size_t p, const Mark& mark) { return p < mark.end; });
+}
+
+const ConditionalDepth::Mark* ConditionalDepth::Before(std::size_t pos) const {
+  const auto it = After(pos);
+  return it == marks_.begin() ? nullptr : &*std::prev(it);
 }
 
 bool IsWord(std::string_view text, const Token& token, std::string_view word) {

@@ -34,6 +34,8 @@ inline constexpr std::array<std::string_view, 7> kUnitsThatStayFirst = {
 // The line break of the host's editor buffers; the inserted entry starts with it.
 inline constexpr std::string_view kEditorLineBreak = "\r\n";
 
+// What the planner found, and so what the edit does; also what the file form of the edit did
+// (UsesFileResult, uses_file.h). The sentences that tell the user are in uses_messages.h.
 enum class UsesFinding {
   NotAProgram,   // the first word (after blanks and comments) is not PROGRAM
   NoUsesClause,  // a program without a uses clause in the text seen
@@ -101,11 +103,6 @@ using SourceReader = std::function<std::size_t(std::size_t position, char* buffe
 // clause runs past it, on to the clause's end) and plans the edit; never NeedMoreText.
 UsesEdit PlanUsesEditReading(const SourceReader& read, bool activate,
                              std::string_view lineBreak = kEditorLineBreak);
-
-// For NoPlaceOutsideConditional and NamedInConditional, a sentence saying why logging on changed
-// nothing, naming `conditionalLine` ("no place outside a conditional for Errantscribe: ...;
-// nothing changed"); empty for every other finding.
-std::string DescribeConditionalInTheWay(UsesFinding finding, std::size_t conditionalLine);
 
 // `source` with `edit` applied (unchanged unless InsertDue or RemoveDue).
 std::string ApplyUsesEdit(std::string_view source, const UsesEdit& edit);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "addin/uses_clause.h"
-#include "options/qh_consts.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/text/line_break.h"
@@ -28,38 +26,9 @@ UsesFileResult UpdateUsesClauseInFile(const std::string& path, bool activate) {
         return piece.size();
       },
       activate, platform::LineBreakOf(source));
-  switch (edit.finding) {
-    case UsesFinding::NotAProgram: return {UsesFileOutcome::NotAProgram};
-    case UsesFinding::NoUsesClause: return {UsesFileOutcome::NoUsesClause};
-    case UsesFinding::AlreadySo: return {UsesFileOutcome::AlreadySo};
-    case UsesFinding::RemoveUnsafe:
-    case UsesFinding::NeedMoreText: return {UsesFileOutcome::LeftAsIs};
-    case UsesFinding::NoPlaceOutsideConditional:
-      return {UsesFileOutcome::NoPlaceOutsideConditional, edit.conditionalLine};
-    case UsesFinding::NamedInConditional: return {UsesFileOutcome::NamedInConditional, edit.conditionalLine};
-    case UsesFinding::InsertDue:
-    case UsesFinding::RemoveDue: break;
-  }
-  platform::WriteFileAtomically(path, ApplyUsesEdit(*bytes, edit));
-  return {edit.finding == UsesFinding::InsertDue ? UsesFileOutcome::Inserted : UsesFileOutcome::Removed};
-}
-
-std::string DescribeUsesFileOutcome(const UsesFileResult& result) {
-  const std::string unit(options::kRuntimeUnitName);
-  switch (result.outcome) {
-    case UsesFileOutcome::Inserted: return "inserted " + unit + " into the uses clause";
-    case UsesFileOutcome::Removed: return "removed " + unit + " from the uses clause";
-    case UsesFileOutcome::AlreadySo: return "the uses clause already agrees; nothing changed";
-    case UsesFileOutcome::NotAProgram: return "not a program source; nothing changed";
-    case UsesFileOutcome::NoUsesClause: return "the program has no uses clause; nothing changed";
-    case UsesFileOutcome::LeftAsIs:
-      return unit + " is named in a form that cannot be removed safely; nothing changed";
-    case UsesFileOutcome::NoPlaceOutsideConditional:
-      return DescribeConditionalInTheWay(UsesFinding::NoPlaceOutsideConditional, result.conditionalLine);
-    case UsesFileOutcome::NamedInConditional:
-      return DescribeConditionalInTheWay(UsesFinding::NamedInConditional, result.conditionalLine);
-  }
-  return "";
+  if (edit.finding == UsesFinding::InsertDue || edit.finding == UsesFinding::RemoveDue)
+    platform::WriteFileAtomically(path, ApplyUsesEdit(*bytes, edit));
+  return {edit.finding, edit.conditionalLine};
 }
 
 }  // namespace addin

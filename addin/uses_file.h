@@ -4,29 +4,17 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "addin/uses_clause.h"
 
 namespace addin {
 
-enum class UsesFileOutcome {
-  Inserted,      // the runtime unit was put in as the first entry of the uses clause
-  Removed,       // its entry was taken out
-  AlreadySo,     // the uses clause already agreed; the file was not touched
-  NotAProgram,   // the file is not a program source (a unit, library or package); not touched
-  NoUsesClause,  // a program without a uses clause; not touched
-  LeftAsIs,      // the unit is named in a form that could not be taken out safely; not touched
-  // On: the unit could go only inside a conditional block ({$IFDEF} ... {$ENDIF}), which builds
-  // without the condition would not see; not touched.
-  NoPlaceOutsideConditional,
-  // On: the unit is named only inside a conditional block, and a second entry would name it
-  // twice where the condition holds; not touched.
-  NamedInConditional,
-};
-
-// What UpdateUsesClauseInFile did, and for the two conditional outcomes the line (from 1) of
-// the directive that opens the block in the way.
+// What UpdateUsesClauseInFile did: the planner's finding, with InsertDue and RemoveDue meaning
+// that the entry was put in or taken out (every other finding leaves the file untouched), and
+// for NoPlaceOutsideConditional and NamedInConditional the line (from 1) of the directive that
+// opens the block in the way.
 struct UsesFileResult {
-  UsesFileOutcome outcome = UsesFileOutcome::AlreadySo;
+  UsesFinding finding = UsesFinding::AlreadySo;
   std::size_t conditionalLine = 0;
 };
 
@@ -40,9 +28,5 @@ struct UsesFileResult {
 // Throws platform::FileOpenError when the file cannot be read and platform::WriteError when it
 // cannot be replaced; the file is then unchanged.
 UsesFileResult UpdateUsesClauseInFile(const std::string& path, bool activate);
-
-// A short sentence saying what happened, for the command line ("inserted Errantscribe into the
-// uses clause").
-std::string DescribeUsesFileOutcome(const UsesFileResult& result);
 
 }  // namespace addin

@@ -1,4 +1,5 @@
 #include "addin/uses_file.h"
+#include "addin/uses_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +32,34 @@ TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
     const char* name;
     std::string before;
     bool activate;
-    UsesFileOutcome outcome;
+    UsesFinding finding;
     std::string after;
   } cases[] = {
-      {"insert, CR LF file", "program A;\r\nuses Forms;\r\nbegin end.\r\n", true, UsesFileOutcome::Inserted,
+      {"insert, CR LF file", "program A;\r\nuses Forms;\r\nbegin end.\r\n", true, UsesFinding::InsertDue,
        "program A;\r\nuses\r\n  Errantscribe, Forms;\r\nbegin end.\r\n"},
-      {"insert, LF file keeps LF", "program A;\nuses\n  Forms;\nbegin end.\n", true, UsesFileOutcome::Inserted,
+      {"insert, LF file keeps LF", "program A;\nuses\n  Forms;\nbegin end.\n", true, UsesFinding::InsertDue,
        "program A;\nuses\n  Errantscribe,\n  Forms;\nbegin end.\n"},
-      {"remove", "program A;\r\nuses\r\n  Errantscribe,\r\n  Forms;\r\n", false, UsesFileOutcome::Removed,
+      {"remove", "program A;\r\nuses\r\n  Errantscribe,\r\n  Forms;\r\n", false, UsesFinding::RemoveDue,
        "program A;\r\nuses\r\n  Forms;\r\n"},
-      {"already so", "program A;\r\nuses Errantscribe;\r\n", true, UsesFileOutcome::AlreadySo,
+      {"already so", "program A;\r\nuses Errantscribe;\r\n", true, UsesFinding::AlreadySo,
        "program A;\r\nuses Errantscribe;\r\n"},
-      {"not a program", "unit A;\r\ninterface\r\nuses Forms;\r\n", true, UsesFileOutcome::NotAProgram,
+      {"not a program", "unit A;\r\ninterface\r\nuses Forms;\r\n", true, UsesFinding::NotAProgram,
        "unit A;\r\ninterface\r\nuses Forms;\r\n"},
-      {"no uses clause", "program A;\r\nbegin end.\r\n", true, UsesFileOutcome::NoUsesClause,
+      {"no uses clause", "program A;\r\nbegin end.\r\n", true, UsesFinding::NoUsesClause,
        "program A;\r\nbegin end.\r\n"},
       {"unsafe removal", "program A;\r\nuses Forms, {$IFDEF L} Errantscribe;\r\n", false,
-       UsesFileOutcome::LeftAsIs, "program A;\r\nuses Forms, {$IFDEF L} Errantscribe;\r\n"},
+       UsesFinding::RemoveUnsafe, "program A;\r\nuses Forms, {$IFDEF L} Errantscribe;\r\n"},
       {"remove after a form comment", "program A;\r\nuses\r\n  Unit1 in 'Unit1.pas' {Form1},\r\n  Errantscribe;\r\n",
-       false, UsesFileOutcome::Removed, "program A;\r\nuses\r\n  Unit1 in 'Unit1.pas' {Form1};\r\n"},
+       false, UsesFinding::RemoveDue, "program A;\r\nuses\r\n  Unit1 in 'Unit1.pas' {Form1};\r\n"},
       // The editor inserts with CR LF whatever line break the file has.
       {"remove a CR LF entry from an LF file", "program A;\nuses\r\n  Errantscribe,\n  Forms;\n", false,
-       UsesFileOutcome::Removed, "program A;\nuses\n  Forms;\n"},
+       UsesFinding::RemoveDue, "program A;\nuses\n  Forms;\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write("Demo.dpr", c.before);
     const UsesFileResult result = UpdateUsesClauseInFile(path, c.activate);
-    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.finding, c.finding);
     EXPECT_EQ(Read(path), c.after);
     EXPECT_FALSE(DescribeUsesFileOutcome(result).empty());
   }
@@ -69,7 +70,7 @@ TEST_F(UsesFileTest, OutcomesAndTheBytesTheyLeave) {
 TEST_F(UsesFileTest, JudgesTheFileByItsFirst10000Bytes) {
   const std::string padding = "{" + std::string(10000, 'x') + "}\r\n";
   const std::string path = Write("Big.dpr", "program Big;\r\n" + padding + "uses Forms;\r\n");
-  EXPECT_EQ(UpdateUsesClauseInFile(path, true).outcome, UsesFileOutcome::NoUsesClause);
+  EXPECT_EQ(UpdateUsesClauseInFile(path, true).finding, UsesFinding::NoUsesClause);
 }
 
 TEST_F(UsesFileTest, KeepsPermissionsAndEditsTheFileALinkNames) {
@@ -77,7 +78,7 @@ TEST_F(UsesFileTest, KeepsPermissionsAndEditsTheFileALinkNames) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "Link.dpr";
   fs::create_symlink(path, link);
-  EXPECT_EQ(UpdateUsesClauseInFile(link.string(), true).outcome, UsesFileOutcome::Inserted);
+  EXPECT_EQ(UpdateUsesClauseInFile(link.string(), true).finding, UsesFinding::InsertDue);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(path), "program A;\r\nuses\r\n  Errantscribe, Forms;\r\n");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "addin/uses_clause.h"
+#include "addin/uses_messages.h"
 #include "host/compile_command.h"
 #include "host/text_diff.h"
 #include "linetable/line_table.h"

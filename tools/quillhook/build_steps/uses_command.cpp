@@ -4,6 +4,7 @@
 #include <string>
 
 #include "addin/uses_file.h"
+#include "addin/uses_messages.h"
 #include "tools/quillhook/command.h"
 #include "tools/quillhook/subcommands.h"
 
@@ -12,11 +13,12 @@ namespace {
 
 // Whether the clause cannot be made to agree: the unit named in a form that cannot be taken out,
 // or logging on with no place outside a conditional block (or the unit named only inside one).
-bool CannotAgree(addin::UsesFileOutcome outcome) {
-  switch (outcome) {
-    case addin::UsesFileOutcome::LeftAsIs:
-    case addin::UsesFileOutcome::NoPlaceOutsideConditional:
-    case addin::UsesFileOutcome::NamedInConditional: return true;
+bool CannotAgree(addin::UsesFinding finding) {
+  switch (finding) {
+    case addin::UsesFinding::RemoveUnsafe:
+    case addin::UsesFinding::NeedMoreText:
+    case addin::UsesFinding::NoPlaceOutsideConditional:
+    case addin::UsesFinding::NamedInConditional: return true;
     default: return false;
   }
 }
@@ -27,7 +29,7 @@ int RunUses(const UsesOptions& options) {
   const bool activate = options.state == "on";
   const addin::UsesFileResult result = addin::UpdateUsesClauseInFile(options.program, activate);
   const std::string text = options.program + ": " + addin::DescribeUsesFileOutcome(result);
-  if (CannotAgree(result.outcome)) {
+  if (CannotAgree(result.finding)) {
     PrintError(text);
     return kExitFailure;
   }
