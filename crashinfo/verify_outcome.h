@@ -42,7 +42,7 @@ struct VerifyOutcome {
 VerifyOutcome VerifyExecutable(const std::string& exe, const std::vector<std::string>& dllProjects,
                                linetable::HostVersion version);
 
-// "fresh", "no-table", ...: the outcome's name in the JSON object and in the README.
+// "fresh", "no-table", ...: the outcome's name in the JSON object and in docs/commands.md.
 std::string_view KindName(VerifyKind kind);
 
 // 0 fresh; 2 a damaged table or two tables; 1 every other outcome.

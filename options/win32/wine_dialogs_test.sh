@@ -25,7 +25,7 @@
 #
 # Usage: wine_dialogs_test.sh WIN64_OUTPUT_DIR [PICTURES_DIR]. The pictures are taken in the
 # test's temporary folder and checked there; with PICTURES_DIR they are also kept there
-# (win32-*.png; `... build/win64 docs` refreshes the README's pictures). Exit code 77 (skipped)
+# (win32-*.png; `... build/win64 docs` refreshes the pictures of docs/windows.md). Exit code 77 (skipped)
 # when the win64 build, Wine, Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
 
@@ -325,7 +325,7 @@ child "focus back after the entry dialog, from the keyboard" Add "Tab Tab Tab sp
 child "Tab to Add, Enter opens the entry dialog" Add "Tab Tab Tab Return" Escape Add
 child "focus back after the question, from the keyboard" Sub "Tab Tab Tab Tab space" n Sub
 
-# The Windows host, installed in one folder as the README lays it out.
+# The Windows host, installed in one folder as docs/windows.md lays it out.
 mkdir -p "$work/host"
 for f in "${installed[@]}"; do cp "$out/bin/$f" "$work/host/"; done
 printf 'program Demo;\r\nbegin\r\nend.\r\n' >"$work/Demo.dpr"
