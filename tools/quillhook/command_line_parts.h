@@ -2,7 +2,7 @@
 // work, the entries --help lists, and the functions that fill in each subcommand's options, help
 // texts and exit codes (each family's in its folder: build_steps/, tables/, options/). Only the
 // command line's own files include this header, and with it CLI11 (a header-only library that
-// costs a translation unit many seconds to compile; the native build precompiles it once).
+// costs a translation unit many seconds to compile; the build compiles the four as one unity file).
 #pragma once
 
 #include <CLI/CLI.hpp>
