@@ -101,10 +101,11 @@ void TOptionsForm::FormShow(TControl*) {
 
   // What the controls show, read back as OK reads them, so that a value the dialog shows
   // otherwise than it was committed (a count out of range) is no change of the person's.
-  const OptionSet committed = CommittedOptions();
-  CommitControls();
-  shown_ = CommittedOptions();
-  CommitOptions(committed);
+  {
+    const CommittedOptionsRestorer restorer;
+    CommitControls();
+    shown_ = CommittedOptions();
+  }
   // The default save applies the dialog's set onto the default file as it was now: what
   // another program changes in it meanwhile stays where the dialog's set agreed with it. A file
   // that cannot be read now is written whole, as without this.
