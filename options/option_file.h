@@ -100,8 +100,8 @@ void EditOptionFile(const std::string& path, const std::function<void()>& change
 void SaveOptionChanges(const std::string& path, const OptionSet& shown, const OptionSet& edited,
                        const LockWaitNotice& onWait = {});
 // The options dialog's default save of the committed set: SaveOptionChanges from `before` (the
-// file's option set when the dialog was shown) to the committed set; the whole set
-// (SaveOptionFile) when `before` is null.
+// file's option set as read from it when the dialog was shown, not what the dialog showed) to
+// the committed set; the whole set (SaveOptionFile) when `before` is null.
 void SaveCommittedOptions(const std::string& path, const OptionSet* before);
 
 }  // namespace options
