@@ -242,16 +242,9 @@ std::vector<std::string> LoadOptionFile(const std::string& path) {
 }
 
 OptionSet ReadOptionSet(const std::string& path) {
-  const OptionSet committed = CommittedOptions();
-  try {
-    LoadOptionFile(path);
-  } catch (...) {
-    CommitOptions(committed);
-    throw;
-  }
-  OptionSet read = CommittedOptions();
-  CommitOptions(committed);
-  return read;
+  const CommittedOptionsRestorer restorer;
+  LoadOptionFile(path);
+  return CommittedOptions();
 }
 
 namespace {
@@ -276,11 +269,9 @@ void EditOptionFile(const std::string& path, const std::function<void()>& change
 
 void SaveOptionChanges(const std::string& path, const OptionSet& shown, const OptionSet& edited,
                        const LockWaitNotice& onWait) {
-  // The committed set goes back to what the person committed: in the IDE it is the project's.
-  struct Restore {
-    const OptionSet& edited;
-    ~Restore() { CommitOptions(edited); }
-  } restore{edited};
+  // The committed set goes back to what the person committed (`edited`), not to what it was
+  // before the load: in the IDE it is the project's.
+  const CommittedOptionsRestorer restorer(edited);
   EditOptionFile(path, [&] { ApplyChangedFields(shown, edited); }, onWait);
 }
 

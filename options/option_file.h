@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options/option_keys.h"
@@ -53,6 +54,24 @@ struct OptionSet {
 OptionSet CommittedOptions();
 void CommitOptions(const OptionSet& set);
 
+// Puts the committed option set back when its scope ends, also when an exception passes. The
+// committed set is the IDE's global state (qh_option.h: one process-wide set that other
+// packages reach by name, in the IDE the project's options), so code that commits a set of its
+// own for a while (to load a file through LoadOptions, or to read controls back as OK commits
+// them) must put back the set it found, or the one the person committed. Commits, in its
+// destructor, the set it took at construction, or the set it was given.
+class CommittedOptionsRestorer {
+ public:
+  CommittedOptionsRestorer() : restored_(CommittedOptions()) {}
+  explicit CommittedOptionsRestorer(OptionSet restored) : restored_(std::move(restored)) {}
+  ~CommittedOptionsRestorer() { CommitOptions(restored_); }
+  CommittedOptionsRestorer(const CommittedOptionsRestorer&) = delete;
+  CommittedOptionsRestorer& operator=(const CommittedOptionsRestorer&) = delete;
+
+ private:
+  OptionSet restored_;
+};
+
 // What a person changed from `shown` (what a dialog showed) to `edited` (what it holds at OK),
 // applied onto the committed set: each scalar that differs takes its edited value; each list
 // that differs in any way (an entry added, removed, changed or moved) is replaced whole by its
@@ -81,8 +100,8 @@ void EditOptionFile(const std::string& path, const std::function<void()>& change
 void SaveOptionChanges(const std::string& path, const OptionSet& shown, const OptionSet& edited,
                        const LockWaitNotice& onWait = {});
 // The options dialog's default save of the committed set: SaveOptionChanges from `before` (the
-// file's option set when the dialog was shown) to the committed set; the whole set
-// (SaveOptionFile) when `before` is null.
+// file's option set as read from it when the dialog was shown, not what the dialog showed) to
+// the committed set; the whole set (SaveOptionFile) when `before` is null.
 void SaveCommittedOptions(const std::string& path, const OptionSet* before);
 
 }  // namespace options

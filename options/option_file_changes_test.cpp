@@ -88,6 +88,50 @@ TEST_F(OptionFileTest, DialogSaveKeepsWhatAnotherProgramChangedWhileItWasOpen) {
   }
 }
 
+// The committed set is the IDE's global state: what commits a set of its own for a while puts
+// back the one it found (or, a dialog's save, the person's), also when an exception passes.
+TEST_F(OptionFileTest, TheCommittedSetIsPutBackAlsoWhenAnExceptionPasses) {
+  EMailAddress = "mine@example.org";
+  const OptionSet mine = CommittedOptions();
+  {
+    const CommittedOptionsRestorer restorer;
+    ClearLogOptions();
+    SendEmail = true;
+  }
+  EXPECT_EQ(CommittedOptions(), mine) << "the set found";
+  EXPECT_THROW(
+      {
+        const CommittedOptionsRestorer restorer;
+        SendEmail = true;
+        throw OptionFileError("stop");
+      },
+      OptionFileError);
+  EXPECT_EQ(CommittedOptions(), mine) << "the set found, past an exception";
+  LErrorsNumber = 7;
+  const OptionSet given = CommittedOptions();
+  CommitOptions(mine);
+  { const CommittedOptionsRestorer restorer(given); }
+  EXPECT_EQ(CommittedOptions(), given) << "the set given";
+
+  // ReadOptionSet, read or refused; a dialog's save, saved or failed.
+  CommitOptions(mine);
+  const std::string path = dir_ / "Project.dof";
+  platform::test::WriteBytes(path, kOpened);
+  const OptionSet read = ReadOptionSet(path);
+  EXPECT_EQ(CommittedOptions(), mine) << "read";
+  CommitOptions(read);
+  EXPECT_EQ(Loaded("Email Address"), "old@example.org") << "what was read";
+  CommitOptions(mine);
+  platform::test::WriteBytes(path, "[Errantscribe]\r\nDLL Count=" + std::to_string(kMaxListEntries + 1) + "\r\n");
+  EXPECT_THROW(ReadOptionSet(path), OptionFileError);
+  EXPECT_EQ(CommittedOptions(), mine) << "refused";
+  SaveOptionChanges(dir_ / "Saved.dof", mine, given);
+  EXPECT_EQ(CommittedOptions(), given) << "saved";
+  CommitOptions(mine);
+  EXPECT_THROW(SaveOptionChanges(path, mine, given), OptionFileError);
+  EXPECT_EQ(CommittedOptions(), given) << "not saved";
+}
+
 // A save never writes a list count the load refuses: the file would then be readable by none of
 // our programs but reset. The refusal comes before any write, in the load's own words.
 TEST_F(OptionFileTest, ListLongerThanTheLoadTakesIsRefusedInTheLoadsWords) {

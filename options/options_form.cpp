@@ -101,17 +101,19 @@ void TOptionsForm::FormShow(TControl*) {
 
   // What the controls show, read back as OK reads them, so that a value the dialog shows
   // otherwise than it was committed (a count out of range) is no change of the person's.
-  const OptionSet committed = CommittedOptions();
-  CommitControls();
-  shown_ = CommittedOptions();
-  CommitOptions(committed);
-  // The default save applies the dialog's set onto the default file as it was now: what
-  // another program changes in it meanwhile stays where the dialog's set agreed with it. A file
-  // that cannot be read now is written whole, as without this.
-  defaultsShown_.reset();
+  {
+    const CommittedOptionsRestorer restorer;
+    CommitControls();
+    shown_ = CommittedOptions();
+  }
+  // The default file as read now, for the default save: onto the file as it is at OK, that save
+  // writes the fields where the committed set at OK differs from this read, so that what another
+  // program changes in the file meanwhile stays in the fields where the dialog's set agreed with
+  // the file as read now. A file that cannot be read now is written whole, as without this.
+  defaultsRead_.reset();
   if (toolintf::ToolServices) {
     try {
-      defaultsShown_ = ReadOptionSet(platform::LocalPath(DefaultPath()));
+      defaultsRead_ = ReadOptionSet(platform::LocalPath(DefaultPath()));
     } catch (const platform::Error&) {
     }
   }
@@ -242,7 +244,7 @@ void TOptionsForm::OKClick(TControl*) {
     editor->MarkModified();
   module.reset();
   if (Default->Checked())
-    saveOptions_(platform::LocalPath(DefaultPath()), defaultsShown_ ? &*defaultsShown_ : nullptr);
+    saveOptions_(platform::LocalPath(DefaultPath()), defaultsRead_ ? &*defaultsRead_ : nullptr);
 }
 
 void TOptionsForm::CommitControls() {

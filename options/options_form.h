@@ -18,8 +18,8 @@
 namespace options {
 
 // How the dialog writes the committed option set into the default file: SaveCommittedOptions,
-// or a test's recorder. `before` is the file's option set as it was when the dialog was shown
-// (null when it could not be read then).
+// or a test's recorder. `before` is the file's option set as read from the file when the dialog
+// was shown, not what the dialog showed (null when it could not be read then).
 using SaveOptionsFunction = void (*)(const std::string& FileName, const OptionSet* before);
 
 class QH_PACKAGE_API TOptionsForm : public forms::TForm {
@@ -129,8 +129,10 @@ class QH_PACKAGE_API TOptionsForm : public forms::TForm {
   SaveOptionsFunction saveOptions_;
   forms::TOpenDialog openDll_;
   OptionSet shown_;
-  // The default file's option set when the dialog was shown; what the default save changes.
-  std::optional<OptionSet> defaultsShown_;
+  // The default file's option set as FormShow read it from the file (not what the dialog
+  // showed: that is shown_); empty without a host or when the file could not be read. The
+  // default save writes the fields where the committed set at OK differs from it.
+  std::optional<OptionSet> defaultsRead_;
 };
 
 }  // namespace options

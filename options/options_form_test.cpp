@@ -321,5 +321,38 @@ TEST_F(OptionsFormTest, TheDefaultSaveKeepsWhatAnotherProgramSavedIntoTheDefault
   EXPECT_EQ(RealDLLString->Count(), 0);
 }
 
+// Reported to the lead, not fixed (the default save compares against the default file as read
+// at FormShow, not against what the dialog showed): a field the person changed to the value the
+// default file held when the dialog was shown counts as no change of the dialog's set, so that
+// another program's change of that field meanwhile stays and the person's is lost. Here the
+// project's set has Save All off, the default file has it on; the person checks it, another
+// program turns it off in the file, the person saves as default: the file keeps it off, where
+// the whole-set save before the merge, and options edit's rule (the person's value stands where
+// both changed one field), give on. Disabled until the lead decides; run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(OptionsFormTest, DISABLED_TheDefaultSaveKeepsAChangeOfThePersonsThatAnotherProgramUndidMeanwhile) {
+  platform::test::TempFolder root;
+  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
+                                             std::string(kHostKeyPrefix) + "5.0", kRootDirValue,
+                                             root.path().string());
+  std::filesystem::create_directories(root.path() / "Bin");
+  const std::string defaults = root / "Bin/DefProj.dof";
+  platform::test::WriteBytes(defaults, "[Errantscribe]\r\nSave All=1\r\n");
+  UseHost();
+  auto dialog = std::make_unique<TOptionsForm>();
+  EXPECT_EQ(Show(*dialog, [&](forms::TForm&) {
+              EXPECT_FALSE(dialog->SaveAll->Checked());
+              dialog->SaveAll->UserClick();
+              EditOptionFile(defaults, [] { LSaveAll = false; });
+              dialog->Default->UserClick();
+              dialog->OK->UserClick();
+            }),
+            TModalResult::OK);
+  EXPECT_EQ(backend.exceptions(), std::vector<std::string>{});
+  EXPECT_TRUE(LSaveAll);
+  const std::string text = platform::test::ReadBytes(defaults);
+  EXPECT_NE(text.find("\r\nSave All=1\r\n"), std::string::npos) << "the person's change, in\n" << text;
+}
+
 }  // namespace
 }  // namespace options::test

@@ -44,12 +44,10 @@ class DialogTexts {
   // `set`, an option set as the dialog holds it, with its texts in the file's bytes as Commit
   // gives them; the committed set is left as it was.
   options::OptionSet InFileBytes(const options::OptionSet& set) {
-    const options::OptionSet committed = options::CommittedOptions();
+    const options::CommittedOptionsRestorer restorer;
     options::CommitOptions(set);
     Commit();
-    const options::OptionSet result = options::CommittedOptions();
-    options::CommitOptions(committed);
-    return result;
+    return options::CommittedOptions();
   }
 
  private:
