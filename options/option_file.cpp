@@ -237,6 +237,14 @@ void ApplyChangedFields(const OptionSet& shown, const OptionSet& edited) {
   CommitOptions(result);
 }
 
+OptionSet SaveBaseForOtherFile(const OptionSet& fileAsRead, const OptionSet& shown, const OptionSet& edited) {
+  OptionSet base = fileAsRead;
+  for (std::size_t r = 0; r < kOptionKeys.size(); ++r) {
+    if (edited.rows[r] != shown.rows[r]) base.rows[r] = shown.rows[r];
+  }
+  return base;
+}
+
 std::vector<std::string> LoadOptionFile(const std::string& path) {
   return LoadOptions(platform::IniFile(path).document());
 }

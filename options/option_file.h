@@ -78,6 +78,14 @@ class CommittedOptionsRestorer {
 // edited list; every other field keeps its committed value.
 void ApplyChangedFields(const OptionSet& shown, const OptionSet& edited);
 
+// The `shown` to hand SaveOptionChanges when a dialog's set is saved into another file than the
+// one it showed (the options dialog's default save into the default file): per row, where the
+// person changed it (`edited` differs from `shown`), what the dialog showed, so that the change
+// is written whatever that file holds by then; elsewhere the file's own value as read when the
+// dialog was shown (`fileAsRead`), so that the dialog's set is written where it differs from the
+// file, and what another program wrote meanwhile stays where the two agreed.
+OptionSet SaveBaseForOtherFile(const OptionSet& fileAsRead, const OptionSet& shown, const OptionSet& edited);
+
 // Called once when a lock is held by another process and the save waits for it.
 using LockWaitNotice = std::function<void()>;
 
@@ -99,9 +107,9 @@ void EditOptionFile(const std::string& path, const std::function<void()>& change
 // nothing. The committed set is `edited` afterwards, whatever happened.
 void SaveOptionChanges(const std::string& path, const OptionSet& shown, const OptionSet& edited,
                        const LockWaitNotice& onWait = {});
-// The options dialog's default save of the committed set: SaveOptionChanges from `before` (the
-// file's option set as read from it when the dialog was shown, not what the dialog showed) to
-// the committed set; the whole set (SaveOptionFile) when `before` is null.
+// The options dialog's default save of the committed set: SaveOptionChanges from `before`
+// (SaveBaseForOtherFile of the file as read when the dialog was shown) to the committed set; the
+// whole set (SaveOptionFile) when `before` is null.
 void SaveCommittedOptions(const std::string& path, const OptionSet* before);
 
 }  // namespace options

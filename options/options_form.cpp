@@ -243,8 +243,13 @@ void TOptionsForm::OKClick(TControl*) {
   if (toolintf::HostRef<toolintf::TIEditorInterface> editor(module->GetEditorInterface()); editor)
     editor->MarkModified();
   module.reset();
-  if (Default->Checked())
-    saveOptions_(platform::LocalPath(DefaultPath()), defaultsRead_ ? &*defaultsRead_ : nullptr);
+  if (Default->Checked()) {
+    // The person's changes and the dialog's set where it differs from the default file as read
+    // at show, onto the file as it is now.
+    std::optional<OptionSet> before;
+    if (defaultsRead_) before = SaveBaseForOtherFile(*defaultsRead_, shown_, CommittedOptions());
+    saveOptions_(platform::LocalPath(DefaultPath()), before ? &*before : nullptr);
+  }
 }
 
 void TOptionsForm::CommitControls() {

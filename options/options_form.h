@@ -131,7 +131,8 @@ class QH_PACKAGE_API TOptionsForm : public forms::TForm {
   OptionSet shown_;
   // The default file's option set as FormShow read it from the file (not what the dialog
   // showed: that is shown_); empty without a host or when the file could not be read. The
-  // default save writes the fields where the committed set at OK differs from it.
+  // default save writes the fields the person changed and those where the committed set at OK
+  // differs from it (SaveBaseForOtherFile).
   std::optional<OptionSet> defaultsRead_;
 };
 

@@ -321,16 +321,11 @@ TEST_F(OptionsFormTest, TheDefaultSaveKeepsWhatAnotherProgramSavedIntoTheDefault
   EXPECT_EQ(RealDLLString->Count(), 0);
 }
 
-// Reported to the lead, not fixed (the default save compares against the default file as read
-// at FormShow, not against what the dialog showed): a field the person changed to the value the
-// default file held when the dialog was shown counts as no change of the dialog's set, so that
-// another program's change of that field meanwhile stays and the person's is lost. Here the
-// project's set has Save All off, the default file has it on; the person checks it, another
-// program turns it off in the file, the person saves as default: the file keeps it off, where
-// the whole-set save before the merge, and options edit's rule (the person's value stands where
-// both changed one field), give on. Disabled until the lead decides; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(OptionsFormTest, DISABLED_TheDefaultSaveKeepsAChangeOfThePersonsThatAnotherProgramUndidMeanwhile) {
+// A field the person changed to the value the default file held when the dialog was shown is
+// still the person's change: another program's change of that field meanwhile does not undo it.
+// Here the project's set has Save All off, the default file has it on; the person checks it,
+// another program turns it off in the file, the person saves as default: the file has it on.
+TEST_F(OptionsFormTest, TheDefaultSaveKeepsAChangeOfThePersonsThatAnotherProgramUndidMeanwhile) {
   platform::test::TempFolder root;
   platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
                                              std::string(kHostKeyPrefix) + "5.0", kRootDirValue,
