@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "image/certificate_table.h"
 #include "linetable/line_table.h"
 #include "linetable/table_end.h"
 
