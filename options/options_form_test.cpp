@@ -19,6 +19,16 @@ using OptionsFormTest = DialogTest;
 // Where the default save goes: the host's default project options file as a local path.
 std::string DefaultFile() { return platform::LocalPath(std::string(kRoot) + "\\Bin\\DefProj.dof"); }
 
+// A host installed in `root` whose default file, Bin/DefProj.dof, holds `contents`; its path.
+std::string HostWithDefaultFile(const platform::test::TempFolder& root, std::string_view contents) {
+  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine, std::string(kHostKeyPrefix) + "5.0",
+                                             kRootDirValue, root.path().string());
+  std::filesystem::create_directories(root.path() / "Bin");
+  const std::string defaults = root / "Bin/DefProj.dof";
+  platform::test::WriteBytes(defaults, contents);
+  return defaults;
+}
+
 TEST_F(OptionsFormTest, ANewDialogHasTheLayoutsStatesAndFormCreatesCaptions) {
   auto dialog = NewDialog();
   EXPECT_EQ(dialog->Caption(), "Errantscribe Options");
@@ -293,12 +303,7 @@ TEST_F(OptionsFormTest, AFailedDefaultSaveIsShownAndKeepsTheCommitAndReleasesThe
 // dialog's set agreed with the file as the dialog found it; the project's set stays committed.
 TEST_F(OptionsFormTest, TheDefaultSaveKeepsWhatAnotherProgramSavedIntoTheDefaultFileMeanwhile) {
   platform::test::TempFolder root;
-  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(kHostKeyPrefix) + "5.0", kRootDirValue,
-                                             root.path().string());
-  std::filesystem::create_directories(root.path() / "Bin");
-  const std::string defaults = root / "Bin/DefProj.dof";
-  platform::test::WriteBytes(defaults, "[Compiler]\r\nD=1\r\n[Errantscribe]\r\nErrors Number=3\r\n");
+  const std::string defaults = HostWithDefaultFile(root, "[Compiler]\r\nD=1\r\n[Errantscribe]\r\nErrors Number=3\r\n");
   UseHost();
   auto dialog = std::make_unique<TOptionsForm>();
   EXPECT_EQ(Show(*dialog, [&](forms::TForm&) {
@@ -327,12 +332,7 @@ TEST_F(OptionsFormTest, TheDefaultSaveKeepsWhatAnotherProgramSavedIntoTheDefault
 // another program turns it off in the file, the person saves as default: the file has it on.
 TEST_F(OptionsFormTest, TheDefaultSaveKeepsAChangeOfThePersonsThatAnotherProgramUndidMeanwhile) {
   platform::test::TempFolder root;
-  platform::SharedMemoryRegistry().SetString(platform::RegistryRoot::LocalMachine,
-                                             std::string(kHostKeyPrefix) + "5.0", kRootDirValue,
-                                             root.path().string());
-  std::filesystem::create_directories(root.path() / "Bin");
-  const std::string defaults = root / "Bin/DefProj.dof";
-  platform::test::WriteBytes(defaults, "[Errantscribe]\r\nSave All=1\r\n");
+  const std::string defaults = HostWithDefaultFile(root, "[Errantscribe]\r\nSave All=1\r\n");
   UseHost();
   auto dialog = std::make_unique<TOptionsForm>();
   EXPECT_EQ(Show(*dialog, [&](forms::TForm&) {
